@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Runs a batch file the way the operating system's command interpreter would,
+// and returns only once the batch has ended.
+class CommandInterpreter {
+public:
+    virtual ~CommandInterpreter() = default;
+    // Returns the exit status of the batch; callers may ignore it.
+    virtual int RunBatch(const QString& batchFile) = 0;
+};
