@@ -23,5 +23,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-sanitize" --parallel "$jobs" --timeout 900
 
-build "$root/build-fuzz" -DMATWRIGHT_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzzers
 "$root/scripts/fuzz.sh" "$root/build-fuzz" "${MATWRIGHT_FUZZ_SECONDS:-60}"
