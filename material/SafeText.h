@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A value that holds a double quote or a line break can neither be carried on
+// a batch line nor inside a quoted material value without changing its meaning.
+bool CanCarrySafely(const QString& value);
+
+class MessageSink;
+
+
+// A writer's last guard for callers that did not check their values: when any
+// value cannot be carried safely, says that `path` was not written (caption
+// "Error") and returns true.
+bool RefuseUnsafeValues(const QString& path, const QStringList& values, MessageSink& messages);
