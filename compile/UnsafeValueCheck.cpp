@@ -1,0 +1,43 @@
+#include "UnsafeValueCheck.h"
+
+#include "MessageSink.h"
+#include "SafeText.h"
+
+QString WindowLabel(TextInput input)
+{
+    switch (input) {
+    case TextInput::MaterialPath: return QStringLiteral("Path to Materialsrc Folder");
+    case TextInput::Shader: return QStringLiteral("Shader");
+    case TextInput::BaseTexture: return QStringLiteral("Base Texture");
+    case TextInput::SurfaceProp: return QStringLiteral("Surface Prop");
+    case TextInput::SurfaceProp2: return QStringLiteral("Surface Prop 2");
+    case TextInput::BumpMap: return QStringLiteral("Bump Map");
+    case TextInput::BumpMap2: return QStringLiteral("Bump Map 2");
+    case TextInput::KeyWords: return QStringLiteral("Key Words");
+    case TextInput::Detail: return QStringLiteral("Detail");
+    case TextInput::DetailType: return QStringLiteral("Detail Type");
+    case TextInput::EnvMap: return QStringLiteral("EnvMap");
+    case TextInput::BaseTexture2: return QStringLiteral("Base Texture 2");
+    case TextInput::ToolTexture: return QStringLiteral("Tool Texture");
+    case TextInput::BlendedName: return QStringLiteral("Name of Blended VMT");
+    case TextInput::OutputFolder: return QStringLiteral("Blended VMT Output Directory");
+    case TextInput::EnvMapMask: return QStringLiteral("EnvMapMask");
+    case TextInput::EnvMapTint: return QStringLiteral("EnvMapTint");
+    }
+    return QString();
+}
+
+bool CheckValuesAreSafe(const QList<QPair<TextInput, QString>>& values, MessageSink& messages)
+{
+    bool safe = true;
+    for (const auto& [input, value] : values) {
+        if (CanCarrySafely(value))
+            continue;
+        messages.Show(QStringLiteral("The \"%1\" field holds a double quote or a line break, which cannot be passed on "
+                                     "safely. Please remove it and compile again.")
+                          .arg(WindowLabel(input)),
+                      QStringLiteral("Error"));
+        safe = false;
+    }
+    return safe;
+}

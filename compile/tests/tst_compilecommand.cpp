@@ -1,0 +1,403 @@
+#include "CommandInterpreter.h"
+#include "CompileCommand.h"
+#include "FakeCompileInputs.h"
+#include "RecordingMessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Messages = QList<QPair<QString, QString>>;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Keeps what each run saw: the batch file and the options file beside the texture.
+class RecordingInterpreter : public CommandInterpreter {
+public:
+    int RunBatch(const QString& batchFile) override
+    {
+        batches.append(batchFile);
+        batchContents.append(ReadAll(batchFile));
+        optionsDuringRun.append(optionsFile.isEmpty() || !QFile::exists(optionsFile)
+                                    ? QByteArray("<none>")
+                                    : ReadAll(optionsFile));
+        return 0;
+    }
+    QString optionsFile;
+    QStringList batches;
+    QList<QByteArray> batchContents;
+    QList<QByteArray> optionsDuringRun;
+};
+
+const QPair<QString, QString> kCompleted{QStringLiteral("Execution of vtex.exe has completed.\t\t"),
+                                         QStringLiteral("Completed")};
+const QPair<QString, QString> kBlendedDone{
+    QStringLiteral("Your blended vmt file has been created in your destination directory."),
+    QStringLiteral("Completed")};
+
+QPair<QString, QString> Error(const char* text)
+{
+    return {QString::fromUtf8(text), QStringLiteral("Error")};
+}
+
+}  // namespace
+
+class CompileCommandTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir work_;
+    QString materials_;   // .../materialsrc/brick
+    QString output_;
+    FakeCompileInputs inputs_;
+    RecordingMessageSink messages_;
+    RecordingInterpreter interpreter_;
+
+    void Run() { CompileCommand(inputs_, messages_, interpreter_).Run(); }
+
+    QStringList FilesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The usual request: brick wall, surface property brick, no pause, $nolod.
+    void UsualRequest(CheckInput mode)
+    {
+        inputs_.checks[mode] = 1;
+        inputs_.checks[CheckInput::QuietCompile] = 1;
+        inputs_.checks[CheckInput::NoLod] = 1;
+        inputs_.texts[TextInput::MaterialPath] = materials_;
+        inputs_.texts[TextInput::Shader] = "lightmappedgeneric";
+        inputs_.texts[TextInput::BaseTexture] = "wall.tga";
+        inputs_.texts[TextInput::SurfaceProp] = "brick";
+        interpreter_.optionsFile = materials_ + "/wall.txt";
+    }
+
+    void BlendedRequest()
+    {
+        inputs_.checks[CheckInput::BlendedMode] = 1;
+        inputs_.checks[CheckInput::TextureTransform] = 1;
+        inputs_.texts[TextInput::MaterialPath] = work_.filePath("materialsrc/beach");
+        inputs_.texts[TextInput::Shader] = "WorldVertexTransition";
+        inputs_.texts[TextInput::BaseTexture] = "dirt.tga";
+        inputs_.texts[TextInput::BaseTexture2] = "wetdirt.tga";
+        inputs_.texts[TextInput::BlendedName] = "blend.vmt";
+        inputs_.texts[TextInput::OutputFolder] = output_;
+    }
+
+    QString BatchCommandLine(int run = 0) const
+    {
+        return QString::fromUtf8(interpreter_.batchContents.value(run)).split("\r\n").value(2);
+    }
+
+    QStringList BlendedLines(const QString& name = "blend.vmt") const
+    {
+        return QString::fromUtf8(ReadAll(output_ + "/" + name)).split("\r\n");
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(work_.isValid());
+        materials_ = work_.filePath("materialsrc/brick");
+        output_ = work_.filePath("out");
+        QVERIFY(QDir().mkpath(materials_));
+        QVERIFY(QDir().mkpath(work_.filePath("materialsrc/beach")));
+        QVERIFY(QDir().mkpath(output_));
+        QVERIFY(QDir().mkpath(work_.filePath("cwd")));
+        QVERIFY(QDir::setCurrent(work_.filePath("cwd")));
+        inputs_ = FakeCompileInputs();
+        messages_.messages.clear();
+        interpreter_ = RecordingInterpreter();
+    }
+
+    void cleanup() { QDir(work_.path()).removeRecursively(); }
+
+    void noModeAsksForOne()
+    {
+        inputs_.texts[TextInput::MaterialPath] = materials_;
+        inputs_.texts[TextInput::BaseTexture] = "wall.tga";
+        Run();
+        QCOMPARE(messages_.messages, (Messages{
+                                         Error("You must make a selection from the Options Section")}));
+        QVERIFY(FilesIn(".").isEmpty());
+        QVERIFY(FilesIn(materials_).isEmpty());
+    }
+
+    void usualRequestRunsTheCompilerWithItsOptionsFile()
+    {
+        UsualRequest(CheckInput::VmtMode);
+        Run();
+        QCOMPARE(interpreter_.batches, QStringList{"vmt.bat"});
+        QCOMPARE(interpreter_.batchContents[0],
+                 ("@echo off\r\ncd /d " + materials_ +
+                  "\r\n\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
+                  "-vmtparam $surfaceprop brick -mkdir wall.tga")
+                     .toUtf8());
+        QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{"&nolod\r\n"});
+        QCOMPARE(messages_.messages, Messages{kCompleted});
+        QVERIFY(FilesIn(materials_).isEmpty());
+        QCOMPARE(FilesIn("."), QStringList{"vmt.bat"});
+    }
+
+    void textureOnlyNeedsNoShader()
+    {
+        UsualRequest(CheckInput::VtfMode);
+        inputs_.texts[TextInput::Shader] = "";
+        inputs_.texts[TextInput::KeyWords] = "ignored";
+        Run();
+        QCOMPARE(interpreter_.batches, QStringList{"vtf.bat"});
+        QCOMPARE(BatchCommandLine(), QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir wall.tga"));
+        QCOMPARE(messages_.messages, Messages{kCompleted});
+        QVERIFY(FilesIn(materials_).isEmpty());
+    }
+
+    void missingInputsAreAllReported_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<QList<TextInput>>("emptied");
+        QTest::addColumn<QStringList>("expected");
+        const QString path = "You have not set a path to your materialsrc folder.  Please select a proper path.";
+        const QString shader = "You have not provided a proper shader for your .vmt file.";
+        const QString texture = "You have not entered a tga file to compile.";
+        QTest::newRow("vmt, all empty")
+            << CheckInput::VmtMode
+            << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader, TextInput::BaseTexture}
+            << QStringList{path, shader, texture};
+        QTest::newRow("vmt, shader") << CheckInput::VmtMode << QList<TextInput>{TextInput::Shader}
+                                     << QStringList{shader};
+        QTest::newRow("vmt, path") << CheckInput::VmtMode << QList<TextInput>{TextInput::MaterialPath}
+                                   << QStringList{path};
+        QTest::newRow("vtf, all empty")
+            << CheckInput::VtfMode
+            << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader, TextInput::BaseTexture}
+            << QStringList{path, texture};
+    }
+
+    // Nothing is written when an input is missing: no batch and no options
+    // file, not even in the root folder when the material path is empty.
+    void missingInputsAreAllReported()
+    {
+        QFETCH(CheckInput, mode);
+        QFETCH(QList<TextInput>, emptied);
+        QFETCH(QStringList, expected);
+        UsualRequest(mode);
+        for (TextInput input : emptied)
+            inputs_.texts[input] = "";
+        Run();
+        Messages errors;
+        for (const QString& text : expected)
+            errors.append({text, "Error"});
+        QCOMPARE(messages_.messages, errors);
+        QVERIFY(interpreter_.batches.isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+        QVERIFY(FilesIn(materials_).isEmpty());
+        QVERIFY(!QFile::exists(QDir::rootPath() + "wall.txt"));
+    }
+
+    void bumpMapIsNamedWithItsFolder_data()
+    {
+        QTest::addColumn<QString>("bumpMap");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("file in the folder") << "wall_normal.tga" << " -vmtparam $bumpmap brick/wall_normal ";
+        QTest::newRow("with folder") << "beach/rock_normal" << " -vmtparam $bumpmap beach/rock_normal ";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void bumpMapIsNamedWithItsFolder()
+    {
+        QFETCH(QString, bumpMap);
+        QFETCH(QString, passed);
+        UsualRequest(CheckInput::VmtMode);
+        inputs_.texts[TextInput::BumpMap] = bumpMap;
+        Run();
+        QCOMPARE(BatchCommandLine().contains(" -vmtparam $bumpmap "), !passed.isEmpty());
+        QVERIFY(BatchCommandLine().contains(passed));
+    }
+
+    void otherValuesGoToTheCompilerAsTyped()
+    {
+        UsualRequest(CheckInput::VmtMode);
+        inputs_.texts[TextInput::EnvMap] = "env_cubemap.vtf";
+        inputs_.texts[TextInput::EnvMapMask] = "brick/mask.tga";
+        inputs_.texts[TextInput::EnvMapTint] = "[ .5 .5 .75]";
+        inputs_.texts[TextInput::ToolTexture] = "tool.tga";
+        inputs_.texts[TextInput::KeyWords] = "red,old";
+        inputs_.checks[CheckInput::Translucent] = 1;
+        Run();
+        QCOMPARE(BatchCommandLine(),
+                 QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric"
+                                " -vmtparam $surfaceprop brick -vmtparam %%keywords red,old"
+                                " -vmtparam $envmap env_cubemap.vtf -vmtparam $envmapmask brick/mask.tga"
+                                " -vmtparam $envmaptint \"[ .5 .5 .75]\" -vmtparam $translucent 1"
+                                " -vmtparam %%tooltexture tool.tga -mkdir wall.tga"));
+    }
+
+    void unsafeValuesAreRefusedByName_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<TextInput>("field");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("key words") << CheckInput::VmtMode << TextInput::KeyWords << "Key Words";
+        QTest::newRow("tint") << CheckInput::VmtMode << TextInput::EnvMapTint << "EnvMapTint";
+        QTest::newRow("bump map") << CheckInput::VmtMode << TextInput::BumpMap << "Bump Map";
+        QTest::newRow("path") << CheckInput::VtfMode << TextInput::MaterialPath << "Path to Materialsrc Folder";
+        QTest::newRow("texture") << CheckInput::VtfMode << TextInput::BaseTexture << "Base Texture";
+        QTest::newRow("blended detail") << CheckInput::BlendedMode << TextInput::Detail << "Detail";
+        QTest::newRow("blended texture 2") << CheckInput::BlendedMode << TextInput::BaseTexture2 << "Base Texture 2";
+        QTest::newRow("blended shader") << CheckInput::BlendedMode << TextInput::Shader << "Shader";
+    }
+
+    void unsafeValuesAreRefusedByName()
+    {
+        QFETCH(CheckInput, mode);
+        QFETCH(TextInput, field);
+        QFETCH(QString, label);
+        for (const QString& bad : {QStringLiteral("a\" & del x"), QStringLiteral("a\r\nb")}) {
+            init();
+            if (mode == CheckInput::BlendedMode)
+                BlendedRequest();
+            else
+                UsualRequest(mode);
+            const QString path = inputs_.texts[TextInput::MaterialPath];
+            inputs_.texts[field] = field == TextInput::MaterialPath ? path + bad : bad;
+            Run();
+            QCOMPARE(messages_.messages.size(), 1);
+            QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+            QVERIFY2(messages_.messages[0].first.contains('"' + label + '"'), qPrintable(messages_.messages[0].first));
+            QVERIFY(interpreter_.batches.isEmpty());
+            QVERIFY(FilesIn(".").isEmpty());
+            QVERIFY(FilesIn(materials_).isEmpty());
+            QVERIFY(FilesIn(output_).isEmpty());
+        }
+    }
+
+    void optionsFileFailureStopsTheRun()
+    {
+        UsualRequest(CheckInput::VmtMode);
+        inputs_.texts[TextInput::MaterialPath] = work_.filePath("no such folder");
+        Run();
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error - File Not Found"));
+        QVERIFY(interpreter_.batches.isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+    }
+
+    void batchFailureRunsNothingAndCleansUp()
+    {
+        UsualRequest(CheckInput::VmtMode);
+        QVERIFY(QDir().mkdir("vmt.bat"));
+        WriteBytes(materials_ + "/wall.txt", "kept");
+        Run();
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+        QVERIFY(interpreter_.batches.isEmpty());
+        QCOMPARE(ReadAll(materials_ + "/wall.txt"), QByteArray("kept"));
+        QCOMPARE(FilesIn(materials_), QStringList{"wall.txt"});
+    }
+
+    void anEarlierOptionsFileIsPutBack()
+    {
+        UsualRequest(CheckInput::VtfMode);
+        inputs_.checks[CheckInput::NoLod] = 0;
+        WriteBytes(materials_ + "/wall.txt", "nonice 1\n");
+        Run();
+        QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{""});
+        QCOMPARE(ReadAll(materials_ + "/wall.txt"), QByteArray("nonice 1\n"));
+        QCOMPARE(messages_.messages, Messages{kCompleted});
+    }
+
+    void modePrecedence()
+    {
+        UsualRequest(CheckInput::VtfMode);
+        inputs_.checks[CheckInput::VmtMode] = 1;
+        Run();
+        QCOMPARE(interpreter_.batches, QStringList{"vmt.bat"});
+
+        init();
+        UsualRequest(CheckInput::VmtMode);
+        BlendedRequest();
+        Run();
+        QVERIFY(interpreter_.batches.isEmpty());
+        QCOMPARE(messages_.messages, Messages{kBlendedDone});
+    }
+
+    void blendedNamesAreQualifiedAndShortened()
+    {
+        BlendedRequest();
+        inputs_.texts[TextInput::BlendedName] = "blend.old.vmt";
+        inputs_.texts[TextInput::BumpMap] = "dirt_normal.tga";
+        inputs_.texts[TextInput::BumpMap2] = "rock/wet_normal.tga";
+        inputs_.texts[TextInput::ToolTexture] = "tool.tga";
+        inputs_.texts[TextInput::SurfaceProp] = "dirt";
+        Run();
+        QCOMPARE(messages_.messages, Messages{kBlendedDone});
+        QCOMPARE(FilesIn(output_), QStringList{"blend.vmt"});
+        QCOMPARE(BlendedLines(), (QStringList{
+                                     "\"WorldVertexTransition\"", "{",
+                                     "\t\"$basetexture\" \"beach/dirt\"",
+                                     "\t\"$basetexture2\" \"beach/wetdirt\"",
+                                     "\t\"$bumpmap\" \"beach/dirt_normal\"",
+                                     "\t\"$bumpmap2\" \"rock/wet_normal\"",
+                                     "\t\"%tooltexture\" \"tool\"",
+                                     "\t\"$basetexturetransform\" \"center .5 .5 scale 1 1 rotate 0  translate 0 0\"",
+                                     "\t\"$basetexturetransform2\" \"center .5 .5 scale 1 1 rotate 0 translate 0 0\"",
+                                     "\t\"$surfaceprop\" \"dirt\"", "}", ""}));
+        QVERIFY(interpreter_.batches.isEmpty());
+    }
+
+    void blendedNeedsNoMaterialPath()
+    {
+        BlendedRequest();
+        inputs_.texts[TextInput::MaterialPath] = "";
+        inputs_.checks[CheckInput::TextureTransform] = 0;
+        Run();
+        QCOMPARE(messages_.messages, Messages{kBlendedDone});
+        QCOMPARE(BlendedLines().mid(2, 4), (QStringList{"\t\"$basetexture\" \"/dirt\"",
+                                                        "\t\"$basetexture2\" \"/wetdirt\"",
+                                                        "\t\"$basetexturetransform\" \" \"",
+                                                        "\t\"$basetexturetransform2\" \" \""}));
+    }
+
+    void blendedMissingInputsAreAllReported()
+    {
+        inputs_.checks[CheckInput::BlendedMode] = 1;
+        inputs_.texts[TextInput::BlendedName] = ".vmt";   // no stem to name the file by
+        Run();
+        QCOMPARE(messages_.messages,
+                 (Messages{Error("You have not provided a proper shader for your .vmt file."),
+                                                 Error("You have not selected a base texture for your .vmt file."),
+                                                 Error("You have not selected a base texture 2 for your .vmt file."),
+                                                 Error("You have not provided a name for you blended .vmt file."),
+                                                 Error("Please select a proper output path for your file.")}));
+        QVERIFY(FilesIn(output_).isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+    }
+
+    void blendedWriteFailureIsNotReportedAsDone()
+    {
+        BlendedRequest();
+        inputs_.texts[TextInput::OutputFolder] = work_.filePath("missing");
+        Run();
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CompileCommandTest)
+#include "tst_compilecommand.moc"
