@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // Runs a batch file the way the operating system's command interpreter would,
 // and returns only once the batch has ended.
 class CommandInterpreter {
@@ -10,3 +12,7 @@ public:
     // Returns the exit status of the batch; callers may ignore it.
     virtual int RunBatch(const QString& batchFile) = 0;
 };
+
+// cmd.exe through the system call on Windows; elsewhere the emulation, which
+// writes to standard output.
+std::unique_ptr<CommandInterpreter> MakeDefaultCommandInterpreter();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PercentExpansion.h"
+
+#include <QString>
+
+// cmd.exe's special-character phase for an expanded line: carriage returns
+// are dropped, double quotes toggle a quoted stretch in which everything is
+// literal, and outside quotes "^" makes the next character literal. The quotes
+// stay in the text, since the program's own argument rules read them next.
+// Unquoted "&", "|", "<" and ">" (command chaining and redirection), a caret
+// before a double quote and a caret at the end of the line are refused.
+ExpandedLine ApplyCmdSyntax(const ExpandedLine& line);
+
+// What one batch line asks for, once both phases have run.
+struct BatchCommand {
+    enum class Kind { Blank, EchoOff, ChangeFolder, Program, Unsupported };
+    Kind kind = Kind::Blank;
+    bool silenced = false;       // began with "@"
+    QString folder;              // ChangeFolder: the folder, quotes removed
+    QString program;             // Program: the program's path as written, quotes removed
+    qsizetype programStart = 0;  // Program: where its name stands in the text
+    qsizetype programEnd = 0;
+    QString argumentTail;        // Program: the rest of the line, for the argument rules
+    QString problem;             // Unsupported: why
+};
+
+// Recognises "echo off", "cd"/"chdir" (with or without "/d") and a program
+// call, whose name is either in double quotes or a plain word.
+BatchCommand ParseBatchCommand(const QString& text);

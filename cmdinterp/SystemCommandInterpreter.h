@@ -1,0 +1,14 @@
+#pragma once
+
+#ifdef _WIN32
+
+#include "CommandInterpreter.h"
+
+// Runs a batch file through the C runtime's system call, that is through
+// cmd.exe, and waits for it to end.
+class SystemCommandInterpreter : public CommandInterpreter {
+public:
+    int RunBatch(const QString& batchFile) override;
+};
+
+#endif
