@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Makers for the window's controls: each is named (its objectName), placed at
+// its position inside `parent` with its size, and given its kind's look.
+namespace Controls {
+
+// A field label: bold, right-aligned and vertically centred.
+QLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, QPoint at,
+                   QSize size = QSize(100, 23));
+// An explanatory label: regular, wrapped, from the top left.
+QLabel* NoteLabel(QWidget* parent, const char* name, const QString& text, QPoint at, QSize size);
+// A single-line text box, regular font.
+QLineEdit* TextBox(QWidget* parent, const char* name, QPoint at, QSize size);
+// An editable drop-down box offering `items`; its text starts empty and is
+// only ever changed by the user or the program, never by the list.
+QComboBox* DropDown(QWidget* parent, const char* name, QPoint at, QSize size, const QStringList& items = {});
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QPoint at, bool checked,
+                    QSize size = QSize(104, 24));
+QGroupBox* Group(QWidget* parent, const char* name, const QString& title, QPoint at, QSize size);
+
+// Replaces a drop-down box's list in one go and sets its text.
+void SetList(QComboBox* box, const QStringList& items, const QString& text);
+
+}  // namespace Controls

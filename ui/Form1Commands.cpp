@@ -1,0 +1,117 @@
+// What the main window's buttons, mode boxes and menus do.
+#include "Form1.h"
+
+#include "CompileCommand.h"
+#include "Controls.h"
+#include "FolderListing.h"
+#include "about.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace {
+
+const QString kDefaultShader = QStringLiteral("lightmappedgeneric");
+const QString kBlendedShader = QStringLiteral("WorldVertexTransition");
+
+}  // namespace
+
+void Form1::Form1_Load()
+{
+    shaderComboBox->setEditText(kDefaultShader);
+}
+
+void Form1::button1_Click()
+{
+    CompileCommand(*this, *messages_, *interpreter_).Run();
+}
+
+void Form1::button2_Click()
+{
+    // A cancelled chooser changes nothing.
+    if (!browseFolder->ShowDialog(this))
+        return;
+    const QString path = browseFolder->SelectedPath();
+    if (!path.isEmpty()) {
+        const FolderListing listing = ListFolderFiles(path);
+        if (listing.failure) {
+            messages_->Show(*listing.failure, QStringLiteral("Application Error"));
+            return;
+        }
+        FillTextureLists(listing.names);
+    }
+    texturePathBox->setText(path);
+    SetStatus(QStringLiteral("Material Path has been set."));
+}
+
+void Form1::FillTextureLists(const QStringList& names)
+{
+    // Every list holds just this folder's files. The base texture texts are
+    // emptied; the bump map texts stay as typed.
+    Controls::SetList(baseTextureBox, names, QString());
+    Controls::SetList(baseTexture2Box, names, QString());
+    Controls::SetList(bumpMapBox, names, bumpMapBox->currentText());
+    Controls::SetList(bumpMap2Box, names, bumpMap2Box->currentText());
+}
+
+void Form1::button2_Click_1()
+{
+    if (!vmtFolder->ShowDialog(this))
+        return;
+    blendedPathBox->setText(vmtFolder->SelectedPath());
+    SetStatus(QStringLiteral("Output directory for blended .vmt file creation has been set."));
+}
+
+void Form1::clearBtn_Click()
+{
+    shaderComboBox->setEditText(kDefaultShader);
+    for (QComboBox* box : {baseTextureBox, surfaceComboBox, bumpMapBox, envMapBox, baseTexture2Box, bumpMap2Box,
+                           surfaceProp2Box}) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+    for (QLineEdit* box : {keyWordBox, detailBox, blendedNameBox, toolTextureBox, envMapMaskBox, detailTypeBox,
+                           envMapTintBox})
+        box->clear();
+    for (QCheckBox* box : {nolodBox, nomipBox, clampsBox, clamptBox, skyboxBox, nocompressBox, noniceBox, dxt5Box,
+                           createBlendedCheckBox, translucentCheckBox, envMapContrastCheckBox,
+                           envMapSaturationCheckBox, vtfCheck})
+        box->setChecked(false);
+    textureTransformCheckBox->setChecked(true);
+    vmtCheck->setChecked(true);
+}
+
+void Form1::vtfCheck_Click()
+{
+    vmtCheck->setChecked(false);
+    createBlendedCheckBox->setChecked(false);
+    shaderComboBox->setEditText(kDefaultShader);
+}
+
+void Form1::vmtCheck_Click()
+{
+    vtfCheck->setChecked(false);
+    createBlendedCheckBox->setChecked(false);
+    shaderComboBox->setEditText(kDefaultShader);
+}
+
+void Form1::createBlendedCheckBox_Click()
+{
+    vtfCheck->setChecked(false);
+    vmtCheck->setChecked(false);
+    shaderComboBox->setEditText(kBlendedShader);
+}
+
+void Form1::exitMenuItem_Click()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void Form1::menuItem2_Click()
+{
+    about dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,13 @@
+#include "OutputWindowInterpreter.h"
+
+#include "BatchLaunch.h"
+#include "CompilerOutputDialog.h"
+
+#include <QProcessEnvironment>
+
+int OutputWindowInterpreter::RunBatch(const QString& batchFile)
+{
+    const BatchLaunch launch = PrepareBatchLaunch(batchFile, QProcessEnvironment::systemEnvironment());
+    CompilerOutputDialog window(owner_);
+    return window.Run(launch);
+}

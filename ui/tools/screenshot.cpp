@@ -1,0 +1,87 @@
+// Takes screenshots of the main window (each of its pages) and of the About
+// dialog, for the documentation and for checking the layout by eye:
+//   matwright_screenshot OUTPUT_FOLDER [MATERIAL_FOLDER]
+// With a material folder, its files fill the texture lists first. Run it
+// under a display (xvfb-run) to capture what the X server shows.
+#include "Form1.h"
+#include "Startup.h"
+#include "about.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+class FixedFolder : public FolderChooser {
+public:
+    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
+    bool ShowDialog(QWidget*) override { return !folder_.isEmpty(); }
+    QString SelectedPath() const override { return QDir::toNativeSeparators(folder_); }
+
+private:
+    QString folder_;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool Save(QWidget* widget, const QString& path)
+{
+    Settle();
+    QPixmap shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && widget->windowHandle())
+        shot = widget->screen()->grabWindow(widget->winId());
+    if (shot.isNull())
+        shot = widget->grab();
+    const bool saved = shot.save(path);
+    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(path), shot.width(), shot.height());
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: matwright_screenshot OUTPUT_FOLDER [MATERIAL_FOLDER]\n");
+        return 2;
+    }
+    PrepareApplication(app);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString materials = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
+
+    Form1::Parts parts;
+    parts.browseFolder = std::make_unique<FixedFolder>(materials);
+    Form1 window(std::move(parts));
+    window.show();
+    Settle();
+    if (!materials.isEmpty())
+        window.button2_Click();
+
+    bool ok = true;
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabControl1"));
+    const char* pages[] = {"screenshot.png", "screenshot-compile-options.png", "screenshot-blending-options.png"};
+    for (int i = 0; i < 3; ++i) {
+        tabs->setCurrentIndex(i);
+        ok &= Save(&window, out.filePath(QString::fromLatin1(pages[i])));
+    }
+    tabs->setCurrentIndex(0);
+
+    about dialog(&window);
+    dialog.show();
+    ok &= Save(&dialog, out.filePath(QStringLiteral("about.png")));
+    return ok ? 0 : 1;
+}
