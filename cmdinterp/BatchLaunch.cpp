@@ -11,11 +11,14 @@
 
 namespace {
 
-// A line quoted in a failure: short, and without control characters.
+// A line quoted in a failure, as the batch has it: short, and without
+// control characters (carriage returns included).
 QString Shown(const QString& text)
 {
     constexpr qsizetype kLongest = 60;
-    QString shown = text.size() > kLongest ? text.left(kLongest) + QStringLiteral("...") : text;
+    QString shown = QString(text).remove(u'\r');
+    if (shown.size() > kLongest)
+        shown = shown.left(kLongest) + QStringLiteral("...");
     for (QChar& c : shown) {
         if (c.category() == QChar::Other_Control)
             c = u' ';
@@ -75,10 +78,10 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
         if (command.kind == BatchCommand::Kind::Blank)
             continue;
         if (command.kind == BatchCommand::Kind::Unsupported)
-            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") %2").arg(Shown(line.text), command.problem));
+            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") %2").arg(Shown(lines[index]), command.problem));
         // Without "@echo off" first, cmd.exe would echo every command it runs.
         if (!echoOff && !(command.kind == BatchCommand::Kind::EchoOff && command.silenced))
-            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") comes before \"@echo off\"").arg(Shown(line.text)));
+            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") comes before \"@echo off\"").arg(Shown(lines[index])));
         if (haveProgram)
             return builder.FailLine(lineNumber, QStringLiteral("comes after the program line; only one program is run"));
 

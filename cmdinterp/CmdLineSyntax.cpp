@@ -57,7 +57,8 @@ BatchCommand ParseChangeFolder(QStringView rest)
     qsizetype p = 0;
     while (p < rest.size() && IsBlank(rest[p]))
         ++p;
-    if (rest.sliced(p).startsWith(u"/d", Qt::CaseInsensitive) && (p + 2 == rest.size() || IsBlank(rest[p + 2]))) {
+    if (rest.sliced(p).startsWith(u"/d", Qt::CaseInsensitive)
+        && (p + 2 == rest.size() || IsBlank(rest[p + 2]) || rest[p + 2] == u'"')) {
         p += 2;
         while (p < rest.size() && IsBlank(rest[p]))
             ++p;

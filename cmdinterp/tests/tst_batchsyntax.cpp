@@ -157,6 +157,7 @@ private slots:
                                << "C:\\sdk\\materialsrc\\brick" << "";
         QTest::newRow("cd /d quoted") << "cd /d \"C:\\my mats (1)\"" << int(Kind::ChangeFolder) << false
                                       << "C:\\my mats (1)" << "";
+        QTest::newRow("cd /d then quote") << "cd /d\"a b\"" << int(Kind::ChangeFolder) << false << "a b" << "";
         QTest::newRow("CD /D") << "CD /D x" << int(Kind::ChangeFolder) << false << "x" << "";
         QTest::newRow("cd unquoted blanks") << "cd C:\\a b  " << int(Kind::ChangeFolder) << false << "C:\\a b" << "";
         QTest::newRow("chdir quoted trailing blank") << "chdir \"x y \"" << int(Kind::ChangeFolder) << false << "x y "
@@ -234,4 +235,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BatchSyntaxTest)
-#include "BatchSyntaxTest.moc"
+#include "tst_batchsyntax.moc"

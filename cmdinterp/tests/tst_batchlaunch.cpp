@@ -290,4 +290,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BatchLaunchTest)
-#include "BatchLaunchTest.moc"
+#include "tst_batchlaunch.moc"

@@ -1,0 +1,238 @@
+// Real runs of batch files through the emulated interpreter, with the
+// stand-in compiler in the compiler's place.
+#include "BatchOutput.h"
+#include "EmulatedCommandInterpreter.h"
+#include "FakeVtexLog.h"
+#include "HostileValues.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecordingOutput : public BatchOutput {
+public:
+    void Write(const QByteArray& bytes) override { text += bytes; }
+    QByteArray text;
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool WriteExecutable(const QString& path, const QByteArray& bytes)
+{
+    return WriteFile(path, bytes)
+           && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
+}
+
+// The batch as the writer lays it out: CR LF between lines, none at the end.
+QByteArray Batch(const QString& folderLine, const QString& programLine)
+{
+    return (QStringLiteral("@echo off\r\n") + folderLine + QStringLiteral("\r\n") + programLine).toUtf8();
+}
+
+}  // namespace
+
+class CommandInterpreterTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    QString sdk_;
+    QString logPath_;
+    QString batchPath_;
+    QString materials_;
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("sourcesdk"), sdk_);
+        environment.insert(QStringLiteral("MATWRIGHT_FAKE_VTEX_LOG"), logPath_);
+        return environment;
+    }
+
+    // Any file whose name says a value or a line got through to a shell.
+    QStringList StrayFiles() const
+    {
+        QStringList found;
+        for (const QString& top : {root_.path(), QDir::currentPath()}) {
+            QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path.contains(QStringLiteral("pwned")))
+                    found << path;
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid());
+        sdk_ = root_.filePath(QStringLiteral("sdk"));
+        QVERIFY(InstallFakeVtex(sdk_));
+        logPath_ = root_.filePath(QStringLiteral("vtex.log"));
+        batchPath_ = root_.filePath(QStringLiteral("vmt.bat"));
+        // A folder name that a shell would take apart in many ways.
+        materials_ = root_.filePath(QString::fromUtf8("mat & (1) %x% 'q' $y ü ^ ;touch pwned"));
+        QVERIFY(QDir().mkpath(materials_));
+    }
+
+    void init()
+    {
+        QFile::remove(logPath_);
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(u'\n')));
+    }
+
+    void hostileValuesArriveExactly()
+    {
+        QString line = QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric");
+        QStringList expected = {"-nopause", "-shader", "lightmappedgeneric"};
+        for (const HostileValue& hostile : HostileValues()) {
+            line += QStringLiteral(" -vmtparam ") + hostile.written + u' ' + hostile.written;
+            expected << "-vmtparam" << hostile.value << hostile.value;
+        }
+        line += QStringLiteral(" -mkdir \"wall (1).tga\"");
+        expected << "-mkdir" << "wall (1).tga";
+        const QString folder = QStringLiteral("cd /d \"%1\"").arg(QString(materials_).replace(u'%', QStringLiteral("%%")));
+        QVERIFY(WriteFile(batchPath_, Batch(folder, line)));
+
+        RecordingOutput output;
+        EmulatedCommandInterpreter interpreter(output, Environment());
+        QCOMPARE(interpreter.RunBatch(batchPath_), 0);
+
+        const QList<FakeVtexRun> runs = ReadFakeVtexLog(logPath_);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().arguments, expected);
+        QCOMPARE(QDir(runs.first().workingDirectory).canonicalPath(), QDir(materials_).canonicalPath());
+        QVERIFY2(output.text.startsWith("fake vtex: " + QByteArray::number(expected.size()) + " arguments"),
+                 output.text.constData());
+    }
+
+    void refusedBatchRunsNothing_data()
+    {
+        QTest::addColumn<QString>("programLine");
+        QTest::addColumn<bool>("sourcesdkSet");
+        QTest::addColumn<QString>("expected");
+        const QString program = QStringLiteral("\"%sourcesdk%\\bin\\vtex\"");
+        QTest::newRow("unquoted ampersand") << program + " -mkdir a & touch pwned" << true
+                                             << "Cannot run vmt.bat: line 3 holds an unquoted \"&\".\n";
+        QTest::newRow("unquoted pipe") << program + " -mkdir a | touch pwned" << true
+                                        << "Cannot run vmt.bat: line 3 holds an unquoted \"|\".\n";
+        QTest::newRow("redirection") << program + " -mkdir a > pwned" << true
+                                      << "Cannot run vmt.bat: line 3 holds an unquoted \">\".\n";
+        QTest::newRow("sourcesdk unset") << program + " -mkdir a" << false
+                                          << "Cannot run vmt.bat: the environment variable \"sourcesdk\" is not set,"
+                                             " and the program's path on line 3 needs it.\n";
+    }
+
+    void refusedBatchRunsNothing()
+    {
+        QFETCH(QString, programLine);
+        QFETCH(bool, sourcesdkSet);
+        QFETCH(QString, expected);
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(), programLine)));
+        QProcessEnvironment environment = Environment();
+        if (!sourcesdkSet)
+            environment.remove(QStringLiteral("sourcesdk"));
+
+        RecordingOutput output;
+        EmulatedCommandInterpreter interpreter(output, environment);
+        QVERIFY(interpreter.RunBatch(batchPath_) != 0);
+        QCOMPARE(QString::fromUtf8(output.text), expected);
+        QVERIFY(ReadFakeVtexLog(logPath_).isEmpty());
+    }
+
+    // The program is started directly: a file that is no program (here a
+    // script without "#!") fails to start instead of going to a shell.
+    void noShellBehindTheProgram()
+    {
+        const QString scriptSdk = root_.filePath(QStringLiteral("scriptsdk"));
+        QVERIFY(QDir().mkpath(scriptSdk + QStringLiteral("/bin")));
+        QVERIFY(WriteExecutable(scriptSdk + QStringLiteral("/bin/vtex"), "touch pwned\n"));
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
+                                            QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -mkdir a"))));
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("sourcesdk"), scriptSdk);
+
+        RecordingOutput output;
+        EmulatedCommandInterpreter interpreter(output, environment);
+        QCOMPARE(interpreter.RunBatch(batchPath_), 1);
+        const QString expected = QStringLiteral("Cannot run vmt.bat: \"%1/bin/vtex\" could not be started (").arg(scriptSdk);
+        QVERIFY2(QString::fromUtf8(output.text).startsWith(expected), output.text.constData());
+        QVERIFY(output.text.endsWith(").\n"));
+        QCOMPARE(output.text.count('\n'), 1);
+    }
+
+    // The status and both output streams are the program's.
+    void programStatusAndOutput()
+    {
+        const QString scriptSdk = root_.filePath(QStringLiteral("statussdk"));
+        QVERIFY(QDir().mkpath(scriptSdk + QStringLiteral("/bin")));
+        QVERIFY(WriteExecutable(scriptSdk + QStringLiteral("/bin/vtex"),
+                                "#!/bin/sh\necho \"out $1\"\necho err >&2\nexec >&- 2>&-\nsleep 0.2\nexit 3\n"));
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
+                                            QStringLiteral("\"%sourcesdk%\\bin\\vtex\" \"a b\""))));
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("sourcesdk"), scriptSdk);
+
+        RecordingOutput output;
+        EmulatedCommandInterpreter interpreter(output, environment);
+        QCOMPARE(interpreter.RunBatch(batchPath_), 3);
+        QCOMPARE(output.text, QByteArray("out a b\nerr\n"));
+    }
+
+    // As its own process: the default interpreter writes to standard output,
+    // and the compiler, pausing at its end, reads this process's input.
+    void pauseReadsStandardInput()
+    {
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
+                                            QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -mkdir wall.tga"))));
+        QProcess runner;
+        runner.setProcessEnvironment(Environment());
+        runner.start(QStringLiteral(MATWRIGHT_RUN_BATCH_PATH), {batchPath_});
+        QVERIFY(runner.waitForStarted());
+        QByteArray seen;
+        while (!seen.contains("Hit a key to continue") && runner.waitForReadyRead(30000))
+            seen += runner.readAllStandardOutput();
+        QVERIFY2(seen.contains("Hit a key to continue"), seen.constData());
+        QVERIFY(!runner.waitForFinished(300));   // still waiting for its Enter
+        runner.write("\n");
+        QVERIFY(runner.waitForFinished(30000));
+        QCOMPARE(runner.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(runner.exitCode(), 0);
+        QCOMPARE(ReadFakeVtexLog(logPath_).size(), 1);
+    }
+
+    void failureGoesToStandardOutput()
+    {
+        QProcess runner;
+        QProcessEnvironment environment = Environment();
+        environment.remove(QStringLiteral("sourcesdk"));
+        runner.setProcessEnvironment(environment);
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
+                                            QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -mkdir wall.tga"))));
+        runner.start(QStringLiteral(MATWRIGHT_RUN_BATCH_PATH), {batchPath_});
+        QVERIFY(runner.waitForFinished(30000));
+        QCOMPARE(runner.exitCode(), 1);
+        QCOMPARE(runner.readAllStandardOutput(),
+                 QByteArray("Cannot run vmt.bat: the environment variable \"sourcesdk\" is not set,"
+                            " and the program's path on line 3 needs it.\n"));
+        QCOMPARE(runner.readAllStandardError(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandInterpreterTest)
+#include "tst_commandinterpreter.moc"
