@@ -1,0 +1,64 @@
+#include "ProcessRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vtex::bench {
+
+ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder)
+{
+    ProcessResult result;
+    std::vector<char*> argv;
+    for (const auto& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return result;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.started = !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakMiB = double(usage.ru_maxrss) / 1024.0;  // reported in KiB
+    return result;
+}
+
+std::string FindProgram(const std::vector<std::string>& names)
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return {};
+    for (const auto& name : names) {
+        std::stringstream folders(path);
+        std::string folder;
+        while (std::getline(folders, folder, ':')) {
+            const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+            if (access(candidate.c_str(), X_OK) == 0)
+                return candidate.string();
+        }
+    }
+    return {};
+}
+
+}  // namespace vtex::bench

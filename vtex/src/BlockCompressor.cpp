@@ -1,0 +1,142 @@
+#include "BlockCompressor.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#define STB_DXT_STATIC
+#define STB_DXT_IMPLEMENTATION
+#include <stb/stb_dxt.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace vtex {
+namespace {
+
+// Plain RGB error: what PSNR measures, and what keeps gradients even.
+float kUniformMetric[3] = {1.0f, 1.0f, 1.0f};
+
+std::size_t BlockBytes(BlockFormat format)
+{
+    return format == BlockFormat::Dxt1 ? 8 : 16;
+}
+
+int SquishFlags(BlockFormat format, BlockEncoder encoder)
+{
+    int flags = format == BlockFormat::Dxt1 ? squish::kDxt1 : squish::kDxt5;
+    switch (encoder) {
+    case BlockEncoder::SquishRange: return flags | squish::kColourRangeFit;
+    case BlockEncoder::SquishIterativeCluster: return flags | squish::kColourIterativeClusterFit;
+    default: return flags | squish::kColourClusterFit;
+    }
+}
+
+// Gathers block (bx, by) as 16 RGBA pixels. Pixels past the image's edge (in
+// levels smaller than a block) repeat the edge and are left out of the mask.
+int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
+{
+    int mask = 0;
+    for (int y = 0; y < 4; ++y) {
+        const int sy = std::min(by * 4 + y, image.height - 1);
+        const std::uint8_t* row = image.Row(sy);
+        for (int x = 0; x < 4; ++x) {
+            const int sx = std::min(bx * 4 + x, image.width - 1);
+            std::memcpy(pixels + (y * 4 + x) * 4, row + std::size_t(sx) * 4, 4);
+            if (by * 4 + y < image.height && bx * 4 + x < image.width)
+                mask |= 1 << (y * 4 + x);
+        }
+    }
+    return mask;
+}
+
+void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder,
+                   std::uint8_t* out)
+{
+    if (encoder == BlockEncoder::StbDxt || encoder == BlockEncoder::StbDxtHighQuality) {
+        const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
+        stb_compress_dxt_block(out, pixels, format == BlockFormat::Dxt5 ? 1 : 0, mode);
+        return;
+    }
+    squish::CompressMasked(pixels, mask, out, SquishFlags(format, encoder), kUniformMetric);
+}
+
+void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
+                      std::uint8_t* out)
+{
+    const int blocksWide = std::max(1, (image.width + 3) / 4);
+    std::uint8_t pixels[64];
+    for (int bx = 0; bx < blocksWide; ++bx) {
+        int mask = GatherBlock(image, bx, blockRow, pixels);
+        if (format == BlockFormat::Dxt1) {
+            // Opaque DXT1: never let the encoder pick the transparent index.
+            for (int i = 0; i < 16; ++i)
+                pixels[i * 4 + 3] = 255;
+        }
+        CompressBlock(pixels, mask, format, encoder, out + std::size_t(bx) * BlockBytes(format));
+    }
+}
+
+}  // namespace
+
+const char* EncoderName(BlockEncoder encoder)
+{
+    switch (encoder) {
+    case BlockEncoder::SquishRange: return "libsquish range fit";
+    case BlockEncoder::SquishCluster: return "libsquish cluster fit";
+    case BlockEncoder::SquishIterativeCluster: return "libsquish iterative cluster fit";
+    case BlockEncoder::StbDxt: return "stb_dxt";
+    case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
+    }
+    return "?";
+}
+
+std::size_t CompressedSize(BlockFormat format, int width, int height)
+{
+    const std::size_t blocksWide = std::size_t(std::max(1, (width + 3) / 4));
+    const std::size_t blocksHigh = std::size_t(std::max(1, (height + 3) / 4));
+    return blocksWide * blocksHigh * BlockBytes(format);
+}
+
+void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
+                   ThreadPool& pool)
+{
+    const int blocksHigh = std::max(1, (image.height + 3) / 4);
+    const std::size_t rowBytes = CompressedSize(format, image.width, 4);
+    pool.Run(std::size_t(blocksHigh), [&](std::size_t row) {
+        CompressBlockRow(image, int(row), format, encoder, out + row * rowBytes);
+    });
+}
+
+std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,
+                                                      BlockFormat format, BlockEncoder encoder, ThreadPool& pool)
+{
+    std::vector<std::vector<std::uint8_t>> results(images.size());
+    struct Job {
+        std::size_t image;
+        int blockRow;
+    };
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        results[i].resize(CompressedSize(format, images[i]->width, images[i]->height));
+        const int blocksHigh = std::max(1, (images[i]->height + 3) / 4);
+        for (int row = 0; row < blocksHigh; ++row)
+            jobs.push_back({i, row});
+    }
+    pool.Run(jobs.size(), [&](std::size_t j) {
+        const Job& job = jobs[j];
+        const RgbaImage& image = *images[job.image];
+        const std::size_t rowBytes = CompressedSize(format, image.width, 4);
+        CompressBlockRow(image, job.blockRow, format, encoder,
+                         results[job.image].data() + std::size_t(job.blockRow) * rowBytes);
+    });
+    return results;
+}
+
+}  // namespace vtex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Image.h"
+#include "ThreadPool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vtex {
+
+enum class BlockFormat { Dxt1, Dxt5 };
+
+// The block encoders that can be measured against each other; the compiler
+// uses kDefaultEncoder.
+enum class BlockEncoder {
+    SquishRange,             // libsquish, range fit
+    SquishCluster,           // libsquish, cluster fit
+    SquishIterativeCluster,  // libsquish, iterative cluster fit
+    StbDxt,                  // stb_dxt
+    StbDxtHighQuality,       // stb_dxt with two refinement passes
+};
+
+constexpr BlockEncoder kDefaultEncoder = BlockEncoder::SquishCluster;
+
+const char* EncoderName(BlockEncoder encoder);
+
+// Bytes of a w x h image in the format: whole 4 x 4 blocks, at least one.
+std::size_t CompressedSize(BlockFormat format, int width, int height);
+
+// Compresses one image; out must hold CompressedSize bytes. Block rows are
+// spread over the pool's threads.
+void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
+                   ThreadPool& pool);
+
+// Compresses several images (a mip chain) in one pass over the threads.
+std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,
+                                                      BlockFormat format, BlockEncoder encoder, ThreadPool& pool);
+
+}  // namespace vtex

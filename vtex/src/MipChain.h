@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Image.h"
+#include "ThreadPool.h"
+
+#include <array>
+#include <vector>
+
+namespace vtex {
+
+enum class MipFilter {
+    Lanczos3,  // the default: sharp, little aliasing
+    Box,       // plain 2 x 2 average ("nonice")
+};
+
+// How the filter reads past an edge: a texture that tiles wraps around, a
+// clamped one repeats its edge pixel.
+enum class EdgeMode { Wrap, Clamp };
+
+struct MipSettings {
+    MipFilter filter = MipFilter::Lanczos3;
+    EdgeMode edgeS = EdgeMode::Wrap;  // horizontal
+    EdgeMode edgeT = EdgeMode::Wrap;  // vertical
+};
+
+// Number of levels in a full chain: down to 1 x 1.
+int FullMipCount(int width, int height);
+
+// Halves an image (a side of 1 stays 1), filtering in linear light. Alpha is
+// filtered on its own, unweighted, as games read it as a mask as often as as
+// coverage.
+RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool);
+
+// Builds levels 1 .. levelCount-1 below the given level 0, largest first; the
+// result holds level 0 at index 0.
+std::vector<RgbaImage> BuildMipChain(RgbaImage level0, int levelCount, const MipSettings& settings,
+                                     ThreadPool& pool);
+
+// Average colour in linear light, R G B, 0 to 1.
+std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool);
+
+}  // namespace vtex

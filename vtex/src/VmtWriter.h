@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vtex {
+
+using MaterialParameters = std::vector<std::pair<std::string, std::string>>;
+
+// The material file's text: the shader in quotes, "{", "$basetexture" and then
+// each parameter in the order given (a tab, the key and the value each in
+// quotes, one space between), "}". Lines end in CR LF.
+std::string MaterialText(const std::string& shader, const std::string& baseTexture,
+                         const MaterialParameters& parameters);
+
+}  // namespace vtex

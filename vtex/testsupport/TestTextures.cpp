@@ -1,0 +1,168 @@
+#include "TestTextures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vtex::test {
+namespace {
+
+std::uint32_t Hash(std::int32_t x, std::int32_t y, std::uint32_t seed)
+{
+    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+float Unit(std::uint32_t h)
+{
+    return float(h & 0xffffff) / float(0xffffff);
+}
+
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Value noise on a lattice of the given period, so that the texture tiles.
+float ValueNoise(float x, float y, int period, std::uint32_t seed)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = Smooth(x - float(x0)), fy = Smooth(y - float(y0));
+    auto at = [&](int ix, int iy) {
+        return Unit(Hash(((ix % period) + period) % period, ((iy % period) + period) % period, seed));
+    };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Fractal noise over u, v in [0, 1), starting at a lattice of baseCells.
+float Fractal(float u, float v, int baseCells, int octaves, std::uint32_t seed)
+{
+    float sum = 0, amplitude = 0.5f, norm = 0;
+    int cells = baseCells;
+    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= 0.5f) {
+        sum += amplitude * ValueNoise(u * cells, v * cells, cells, seed + std::uint32_t(o));
+        norm += amplitude;
+    }
+    return sum / norm;
+}
+
+float Mix(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+float SmoothStep(float edge0, float edge1, float x)
+{
+    return Smooth(std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f));
+}
+
+std::uint8_t Byte(float value)
+{
+    return std::uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+int Octaves(int width, int baseCells)
+{
+    int octaves = 1;
+    while (baseCells << octaves < width && octaves < 9)
+        ++octaves;
+    return octaves;
+}
+
+}  // namespace
+
+RgbaImage MakeBrickTexture(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    const int grainOctaves = Octaves(width, 16);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
+            // Eight courses of bricks, every other one shifted by half a brick.
+            const float rowPos = v * 8.0f;
+            const int course = int(rowPos);
+            const float colPos = u * 4.0f + (course % 2 ? 0.5f : 0.0f);
+            const int brick = int(std::floor(colPos));
+            const float fy = rowPos - float(course), fx = colPos - float(brick);
+            const float edge = std::min({fy, 1.0f - fy, (fx) * 2.0f, (1.0f - fx) * 2.0f});
+            const float mortar = 1.0f - SmoothStep(0.03f, 0.06f, edge + 0.02f * Fractal(u, v, 32, 3, 7));
+
+            const std::uint32_t id = Hash(brick & 3, course, 99);
+            const float shade = 0.75f + 0.35f * Unit(id);
+            const float grain = Fractal(u, v, 16, grainOctaves, 3);
+            const float spots = SmoothStep(0.62f, 0.7f, Fractal(u, v, 8, 4, 11));
+            float r = (0.56f + 0.2f * (grain - 0.5f)) * shade * (1.0f - 0.35f * spots);
+            float g = (0.27f + 0.12f * (grain - 0.5f)) * shade * (1.0f - 0.3f * spots);
+            float b = (0.19f + 0.08f * (grain - 0.5f)) * shade;
+
+            const float fine = Fractal(u, v, 64, std::max(1, grainOctaves - 2), 5);
+            r = Mix(r, 0.66f + 0.15f * (fine - 0.5f), mortar);
+            g = Mix(g, 0.64f + 0.15f * (fine - 0.5f), mortar);
+            b = Mix(b, 0.58f + 0.15f * (fine - 0.5f), mortar);
+
+            // Moss creeping in from low-frequency patches, strongest in the mortar.
+            const float moss = SmoothStep(0.55f, 0.75f, Fractal(u, v, 4, 5, 21) + 0.15f * mortar);
+            r = Mix(r, 0.22f + 0.1f * grain, moss * 0.8f);
+            g = Mix(g, 0.36f + 0.15f * grain, moss * 0.8f);
+            b = Mix(b, 0.12f, moss * 0.8f);
+
+            // Light falling from the top left, and a cool tint towards the right.
+            const float light = 0.7f + 0.45f * (1.0f - v) * (1.0f - 0.4f * u);
+            p[0] = Byte(r * light * (1.0f - 0.1f * u));
+            p[1] = Byte(g * light);
+            p[2] = Byte(b * light * (1.0f + 0.25f * u));
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeDecalTexture(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    const int octaves = Octaves(width, 8);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
+            const float detail = Fractal(u, v, 8, octaves, 41);
+            const float streaks = 0.5f + 0.5f * std::sin(u * 40.0f + 6.0f * Fractal(u, v, 4, 4, 43));
+            // Rust to soot across the image, with drips of lighter grime.
+            float r = Mix(0.55f, 0.12f, u) + 0.25f * (detail - 0.5f);
+            float g = Mix(0.30f, 0.11f, u) + 0.2f * (detail - 0.5f);
+            float b = Mix(0.12f, 0.10f, u) + 0.15f * (detail - 0.5f) + 0.1f * v;
+            r += 0.12f * streaks * v;
+            g += 0.1f * streaks * v;
+
+            // Opaque in the middle, fading out to clear at the edges, ragged.
+            const float dx = u - 0.5f, dy = v - 0.45f;
+            const float radius = std::sqrt(dx * dx * 1.4f + dy * dy);
+            const float ragged = 0.18f * (Fractal(u, v, 8, octaves, 47) - 0.5f);
+            const float alpha = 1.0f - SmoothStep(0.22f, 0.46f, radius + ragged);
+            p[0] = Byte(r);
+            p[1] = Byte(g);
+            p[2] = Byte(b);
+            p[3] = Byte(alpha * (0.85f + 0.15f * streaks));
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeSolid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        image.pixels[i * 4 + 0] = r;
+        image.pixels[i * 4 + 1] = g;
+        image.pixels[i * 4 + 2] = b;
+        image.pixels[i * 4 + 3] = a;
+    }
+    return image;
+}
+
+}  // namespace vtex::test
