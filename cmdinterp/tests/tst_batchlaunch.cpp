@@ -3,6 +3,7 @@
 // cannot be run.
 #include "BatchLaunch.h"
 #include "HostileValues.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,6 @@
 namespace {
 
 const QString kProgram = QStringLiteral("\"%sourcesdk%\\bin\\vtex\"");
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool MakeExecutable(const QString& path)
-{
-    return WriteFile(path, "#!/bin/sh\n")
-           && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
-}
 
 }  // namespace
 
@@ -68,7 +57,7 @@ private slots:
         materials_ = root_.filePath(QStringLiteral("materialsrc"));
         QVERIFY(QDir().mkpath(sdk_ + QStringLiteral("/bin")));
         QVERIFY(QDir().mkpath(materials_));
-        QVERIFY(MakeExecutable(sdk_ + QStringLiteral("/bin/vtex")));
+        QVERIFY(WriteExecutable(sdk_ + QStringLiteral("/bin/vtex"), "#!/bin/sh\n"));
     }
 
     void arguments_data()
@@ -166,7 +155,7 @@ private slots:
     {
         const QString exeSdk = root_.filePath(QStringLiteral("exesdk"));
         QVERIFY(QDir().mkpath(exeSdk + QStringLiteral("/bin")));
-        QVERIFY(MakeExecutable(exeSdk + QStringLiteral("/bin/vtex.exe")));
+        QVERIFY(WriteExecutable(exeSdk + QStringLiteral("/bin/vtex.exe"), "#!/bin/sh\n"));
         QProcessEnvironment environment = Environment();
         environment.insert(QStringLiteral("SOURCESDK"), exeSdk);   // the exact spelling wins over "sourcesdk"
         const BatchLaunch launch =

@@ -4,10 +4,12 @@
 #include "EmulatedCommandInterpreter.h"
 #include "FakeVtexLog.h"
 #include "HostileValues.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,18 +21,6 @@ public:
     void Write(const QByteArray& bytes) override { text += bytes; }
     QByteArray text;
 };
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool WriteExecutable(const QString& path, const QByteArray& bytes)
-{
-    return WriteFile(path, bytes)
-           && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
-}
 
 // The batch as the writer lays it out: CR LF between lines, none at the end.
 QByteArray Batch(const QString& folderLine, const QString& programLine)
@@ -58,18 +48,31 @@ private:
         return environment;
     }
 
-    // Any file whose name says a value or a line got through to a shell.
+    // A folder to serve as sourcesdk whose bin/vtex holds `content`; the
+    // environment then points there.
+    QProcessEnvironment ScriptSdk(const QString& name, const QByteArray& content) const
+    {
+        const QString sdk = root_.filePath(name);
+        if (!QDir().mkpath(sdk + QStringLiteral("/bin")) || !WriteExecutable(sdk + QStringLiteral("/bin/vtex"), content))
+            qFatal("cannot make the program");
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("sourcesdk"), sdk);
+        return environment;
+    }
+
+    // Any file whose name says that a value or a line got through to a shell:
+    // under the test's root (the working folders) or in the current folder.
     QStringList StrayFiles() const
     {
         QStringList found;
-        for (const QString& top : {root_.path(), QDir::currentPath()}) {
-            QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (path.contains(QStringLiteral("pwned")))
-                    found << path;
-            }
+        QDirIterator under(root_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (under.hasNext()) {
+            if (QFileInfo(under.next()).fileName().contains(QStringLiteral("pwned")))
+                found << under.filePath();
         }
+        const QStringList here = QDir::current().entryList({QStringLiteral("*pwned*")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : here)
+            found << QDir::current().filePath(name);
         return found;
     }
 
@@ -159,18 +162,15 @@ private slots:
     // script without "#!") fails to start instead of going to a shell.
     void noShellBehindTheProgram()
     {
-        const QString scriptSdk = root_.filePath(QStringLiteral("scriptsdk"));
-        QVERIFY(QDir().mkpath(scriptSdk + QStringLiteral("/bin")));
-        QVERIFY(WriteExecutable(scriptSdk + QStringLiteral("/bin/vtex"), "touch pwned\n"));
+        const QProcessEnvironment environment = ScriptSdk(QStringLiteral("scriptsdk"), "touch pwned\n");
         QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
                                             QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -mkdir a"))));
-        QProcessEnvironment environment = Environment();
-        environment.insert(QStringLiteral("sourcesdk"), scriptSdk);
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, environment);
         QCOMPARE(interpreter.RunBatch(batchPath_), 1);
-        const QString expected = QStringLiteral("Cannot run vmt.bat: \"%1/bin/vtex\" could not be started (").arg(scriptSdk);
+        const QString expected = QStringLiteral("Cannot run vmt.bat: \"%1/bin/vtex\" could not be started (")
+                                     .arg(environment.value(QStringLiteral("sourcesdk")));
         QVERIFY2(QString::fromUtf8(output.text).startsWith(expected), output.text.constData());
         QVERIFY(output.text.endsWith(").\n"));
         QCOMPARE(output.text.count('\n'), 1);
@@ -179,14 +179,11 @@ private slots:
     // The status and both output streams are the program's.
     void programStatusAndOutput()
     {
-        const QString scriptSdk = root_.filePath(QStringLiteral("statussdk"));
-        QVERIFY(QDir().mkpath(scriptSdk + QStringLiteral("/bin")));
-        QVERIFY(WriteExecutable(scriptSdk + QStringLiteral("/bin/vtex"),
-                                "#!/bin/sh\necho \"out $1\"\necho err >&2\nexec >&- 2>&-\nsleep 0.2\nexit 3\n"));
+        // It closes its output a while before it ends.
+        const QProcessEnvironment environment = ScriptSdk(
+            QStringLiteral("statussdk"), "#!/bin/sh\necho \"out $1\"\necho err >&2\nexec >&- 2>&-\nsleep 0.2\nexit 3\n");
         QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
                                             QStringLiteral("\"%sourcesdk%\\bin\\vtex\" \"a b\""))));
-        QProcessEnvironment environment = Environment();
-        environment.insert(QStringLiteral("sourcesdk"), scriptSdk);
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, environment);
