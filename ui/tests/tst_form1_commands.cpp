@@ -1,0 +1,285 @@
+// What the main window's buttons, mode boxes and menus do.
+#include "FolderListing.h"
+#include "UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kTextureLists[] = {"baseTextureBox", "baseTexture2Box", "bumpMapBox", "bumpMap2Box"};
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+void MakeFiles(const QString& folder, const QStringList& names)
+{
+    QDir().mkpath(folder);
+    for (const QString& name : names) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+}  // namespace
+
+class Form1CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PrepareTestApplication(); }
+
+    void init()
+    {
+        ui = std::make_unique<TestWindow>();
+        ui->window->show();
+        QVERIFY(temp.isValid());
+        bricks = temp.filePath(QStringLiteral("materialsrc/bricks"));
+        beach = temp.filePath(QStringLiteral("materialsrc/beach"));
+        MakeFiles(bricks, {QStringLiteral("wall.tga"), QStringLiteral("wall_normal.tga"), QStringLiteral(".hidden")});
+        QDir().mkpath(bricks + QStringLiteral("/sub"));
+        MakeFiles(beach, {QStringLiteral("sand.tga"), QStringLiteral("wetsand.tga")});
+    }
+
+    void cleanup() { ui.reset(); }
+
+    void modeBoxes_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("checked");   // the mode box left checked, empty for none
+        QTest::addColumn<QString>("shader");
+        QTest::newRow("texture only") << QStringList{"vtfCheck"} << "vtfCheck" << "lightmappedgeneric";
+        QTest::newRow("blended") << QStringList{"createBlendedCheckBox"} << "createBlendedCheckBox"
+                                 << "WorldVertexTransition";
+        QTest::newRow("blended then texture and material")
+            << QStringList{"createBlendedCheckBox", "vmtCheck"} << "vmtCheck" << "lightmappedgeneric";
+        QTest::newRow("checked box clicked again") << QStringList{"vmtCheck"} << "" << "lightmappedgeneric";
+        QTest::newRow("texture only then blended")
+            << QStringList{"vtfCheck", "createBlendedCheckBox"} << "createBlendedCheckBox" << "WorldVertexTransition";
+    }
+
+    void modeBoxes()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, checked);
+        QFETCH(QString, shader);
+        ui->Get<QComboBox>("shaderComboBox")->setEditText(QStringLiteral("mytypedshader"));
+        for (const QString& name : clicks)
+            ui->Get<QCheckBox>(qPrintable(name))->click();
+        for (const char* mode : {"vtfCheck", "vmtCheck", "createBlendedCheckBox"})
+            QCOMPARE(ui->Get<QCheckBox>(mode)->isChecked(), checked == QLatin1String(mode));
+        QCOMPARE(ui->Get<QComboBox>("shaderComboBox")->currentText(), shader);
+    }
+
+    void clearResetsTheFormButKeepsPathsListsAndNoPause()
+    {
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->vmtFolder->Pick(beach);
+        ui->window->button2_Click_1();
+        for (QLineEdit* box : ui->window->findChildren<QLineEdit*>())
+            box->setText(QStringLiteral("typed"));
+        ui->Get<QLineEdit>("texturePathBox")->setText(bricks);
+        ui->Get<QLineEdit>("blendedPathBox")->setText(beach);
+        ui->Get<QComboBox>("surfaceComboBox")->setCurrentIndex(3);
+        for (QCheckBox* box : ui->window->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        ui->Get<QCheckBox>("quietCompileCheck")->setChecked(false);
+        ui->Get<QCheckBox>("textureTransformCheckBox")->setChecked(false);
+        ui->Get<QCheckBox>("vmtCheck")->setChecked(false);
+
+        ui->Get<QAbstractButton>("clearBtn")->click();
+
+        QCOMPARE(ui->Get<QComboBox>("shaderComboBox")->currentText(), QStringLiteral("lightmappedgeneric"));
+        for (const char* name : {"baseTextureBox", "surfaceComboBox", "bumpMapBox", "envMapBox", "baseTexture2Box",
+                                 "bumpMap2Box", "surfaceProp2Box"})
+            QVERIFY2(ui->Get<QComboBox>(name)->currentText().isEmpty(), name);
+        for (const char* name : {"keyWordBox", "detailBox", "blendedNameBox", "toolTextureBox", "envMapMaskBox",
+                                 "detailTypeBox", "envMapTintBox"})
+            QVERIFY2(ui->Get<QLineEdit>(name)->text().isEmpty(), name);
+        for (const char* name : {"nolodBox", "nomipBox", "clampsBox", "clamptBox", "skyboxBox", "nocompressBox",
+                                 "noniceBox", "dxt5Box", "createBlendedCheckBox", "translucentCheckBox",
+                                 "envMapContrastCheckBox", "envMapSaturationCheckBox", "vtfCheck"})
+            QVERIFY2(!ui->Get<QCheckBox>(name)->isChecked(), name);
+        QVERIFY(ui->Get<QCheckBox>("textureTransformCheckBox")->isChecked());
+        QVERIFY(ui->Get<QCheckBox>("vmtCheck")->isChecked());
+
+        QVERIFY(!ui->Get<QCheckBox>("quietCompileCheck")->isChecked());
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), bricks);
+        QCOMPARE(ui->Get<QLineEdit>("blendedPathBox")->text(), beach);
+        QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->count(), 3);
+        QCOMPARE(ui->Get<QComboBox>("surfaceComboBox")->count(), 42);
+    }
+
+    void setMaterialPathListsTheFolderFiles()
+    {
+        ui->Get<QComboBox>("bumpMapBox")->setEditText(QStringLiteral("beach/rock_normal"));
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("old.tga"));
+        ui->browseFolder->Pick(bricks);
+        ui->Get<QAbstractButton>("SetMaterialPathButton")->click();
+
+        const QStringList expected = ListFolderFiles(bricks).names;
+        QCOMPARE(QSet<QString>(expected.begin(), expected.end()),
+                 (QSet<QString>{"wall.tga", "wall_normal.tga", ".hidden"}));
+        for (const char* name : kTextureLists)
+            QCOMPARE(Items(ui->Get<QComboBox>(name)), expected);
+        QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QString());
+        QCOMPARE(ui->Get<QComboBox>("baseTexture2Box")->currentText(), QString());
+        QCOMPARE(ui->Get<QComboBox>("bumpMapBox")->currentText(), QStringLiteral("beach/rock_normal"));
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), bricks);
+        QCOMPARE(ui->window->StatusText(), QStringLiteral("Material Path has been set."));
+        QCOMPARE(ui->window->TrayText(), QStringLiteral("Material Path has been set."));
+    }
+
+    // Every list holds only the last folder's names, once each; the bump map
+    // texts stay as typed.
+    void anotherFolderReplacesEveryList()
+    {
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->Get<QComboBox>("bumpMap2Box")->setEditText(QStringLiteral("typed_normal"));
+        ui->browseFolder->Pick(beach);
+        ui->window->button2_Click();
+        const QStringList expected = ListFolderFiles(beach).names;
+        for (const char* name : kTextureLists)
+            QCOMPARE(Items(ui->Get<QComboBox>(name)), expected);
+        QCOMPARE(ui->Get<QComboBox>("bumpMap2Box")->currentText(), QStringLiteral("typed_normal"));
+
+        ui->browseFolder->Pick(beach);
+        ui->window->button2_Click();
+        QCOMPARE(ui->Get<QComboBox>("bumpMapBox")->count(), 2);
+    }
+
+    void emptyFolderEmptiesEveryList()
+    {
+        const QString empty = temp.filePath(QStringLiteral("materialsrc/empty"));
+        QDir().mkpath(empty);
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->browseFolder->Pick(empty);
+        ui->window->button2_Click();
+        for (const char* name : kTextureLists)
+            QCOMPARE(ui->Get<QComboBox>(name)->count(), 0);
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), empty);
+    }
+
+    void cancellingTheMaterialChooserChangesNothing()
+    {
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        ui->Get<QLineEdit>("texturePathBox")->setText(QStringLiteral("typed path"));
+        ui->Get<QStatusBar>("statusBar")->clearMessage();   // a status text the cancel must not replace
+        ui->browseFolder->Cancel();
+        ui->window->button2_Click();
+
+        QCOMPARE(ui->browseFolder->shown, 2);
+        QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QStringLiteral("wall.tga"));
+        QCOMPARE(ui->Get<QComboBox>("bumpMapBox")->count(), 3);
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QStringLiteral("typed path"));
+        QCOMPARE(ui->window->StatusText(), QString());
+        QCOMPARE(ui->window->TrayText(), QStringLiteral("Material Path has been set."));
+        QVERIFY(ui->messages->messages.isEmpty());
+    }
+
+    void unreadableFolderOnlyShowsTheFailure_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing") << temp.filePath(QStringLiteral("materialsrc/missing"));
+        QTest::newRow("a file") << temp.filePath(QStringLiteral("materialsrc/bricks/wall.tga"));
+    }
+
+    void unreadableFolderOnlyShowsTheFailure()
+    {
+        QFETCH(QString, folder);
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        ui->browseFolder->Pick(folder);
+        ui->window->button2_Click();
+
+        QCOMPARE(ui->messages->messages.size(), 1);
+        QCOMPARE(ui->messages->messages[0].second, QStringLiteral("Application Error"));
+        QVERIFY(ui->messages->messages[0].first.contains(folder));
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), bricks);
+        QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QStringLiteral("wall.tga"));
+        for (const char* name : kTextureLists)
+            QCOMPARE(ui->Get<QComboBox>(name)->count(), 3);
+    }
+
+    void chooserWithoutAFolderSetsAnEmptyPath()
+    {
+        ui->Get<QLineEdit>("texturePathBox")->setText(QStringLiteral("typed"));
+        ui->browseFolder->Pick(QString());
+        ui->window->button2_Click();
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QString());
+        QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->count(), 0);
+        QCOMPARE(ui->window->StatusText(), QStringLiteral("Material Path has been set."));
+    }
+
+    void setOutputDirectory()
+    {
+        ui->vmtFolder->Pick(beach);
+        ui->Get<QAbstractButton>("button2")->click();
+        const QString set = QStringLiteral("Output directory for blended .vmt file creation has been set.");
+        QCOMPARE(ui->Get<QLineEdit>("blendedPathBox")->text(), beach);
+        QCOMPARE(ui->window->StatusText(), set);
+        QCOMPARE(ui->window->TrayText(), set);
+
+        // Cancelling keeps the folder, also one typed since.
+        ui->Get<QLineEdit>("blendedPathBox")->setText(QStringLiteral("typed"));
+        ui->vmtFolder->Cancel();
+        ui->window->button2_Click_1();
+        QCOMPARE(ui->Get<QLineEdit>("blendedPathBox")->text(), QStringLiteral("typed"));
+        QCOMPARE(ui->vmtFolder->shown, 2);
+    }
+
+    void choosersLiveAsLongAsTheWindow()
+    {
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->browseFolder->Cancel();
+        ui->window->button2_Click();
+        QCOMPARE(ui->browseFolder->SelectedPath(), bricks);   // the same chooser, holding the last choice
+    }
+
+    void aboutOpensModallyOverTheWindow()
+    {
+        QString title;
+        QWidget* parent = nullptr;
+        WhenModalShows([&](QWidget* modal) {
+            title = modal->windowTitle();
+            parent = modal->parentWidget();
+            modal->close();
+        });
+        ui->window->findChild<QAction*>(QStringLiteral("menuItem2"))->trigger();
+        QCOMPARE(title, QStringLiteral("About Matwright"));
+        QCOMPARE(parent, ui->window.get());
+    }
+
+    void exitClosesTheWindow()
+    {
+        QVERIFY(ui->window->isVisible());
+        ui->window->findChild<QAction*>(QStringLiteral("exitMenuItem"))->trigger();
+        QVERIFY(!ui->window->isVisible());
+    }
+
+private:
+    std::unique_ptr<TestWindow> ui;
+    QTemporaryDir temp;
+    QString bricks;
+    QString beach;
+};
+
+QTEST_MAIN(Form1CommandsTest)
+#include "tst_form1_commands.moc"
