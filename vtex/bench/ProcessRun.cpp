@@ -1,6 +1,7 @@
 #include "ProcessRun.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 namespace vtex::bench {
 
-ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder)
+namespace {
+
+ProcessResult RunDirectly(const std::vector<std::string>& command, const std::string& folder)
 {
     ProcessResult result;
     std::vector<char*> argv;
@@ -42,6 +45,58 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakMiB = double(usage.ru_maxrss) / 1024.0;  // reported in KiB
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder)
+{
+    ProcessResult result;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return result;
+    std::vector<std::string> helper = {"/proc/self/exe", "--measure-child", folder};
+    helper.insert(helper.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (const auto& part : helper)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        close(channel[0]);
+        dup2(channel[1], 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::istringstream in(report);
+    int started = 0;
+    double peakKiB = 0;
+    if (in >> started >> result.exitStatus >> result.seconds >> peakKiB) {
+        result.started = started != 0;
+        result.peakMiB = peakKiB / 1024.0;
+    }
+    return result;
+}
+
+int MeasureChildMain(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    const std::vector<std::string> command(argv + 3, argv + argc);
+    const ProcessResult result = RunDirectly(command, argv[2]);
+    std::printf("%d %d %.6f %.0f\n", result.started ? 1 : 0, result.exitStatus, result.seconds,
+                result.peakMiB * 1024.0);
+    return 0;
 }
 
 std::string FindProgram(const std::vector<std::string>& names)

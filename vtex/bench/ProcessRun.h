@@ -13,8 +13,14 @@ struct ProcessResult {
 };
 
 // Runs a program (looked up in PATH) in a folder with its output discarded,
-// and waits for it.
+// and waits for it. A child's peak memory counts the memory of the process it
+// was forked from, so the run goes through a fresh, small copy of this
+// program (see MeasureChildMain), which forks the tool and reports on it.
 ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder);
+
+// The small copy's entry point: vtex_bench --measure-child FOLDER COMMAND...
+// Prints "status seconds peak-KiB" on standard output.
+int MeasureChildMain(int argc, char** argv);
 
 // The first of the names that PATH finds, or empty.
 std::string FindProgram(const std::vector<std::string>& names);

@@ -126,7 +126,8 @@ void PrintEncoderCandidates(const std::vector<Case>& cases)
         std::printf(" | %-22s", c.alpha ? "DXT5 (RGBA PSNR)" : "DXT1 (RGB PSNR)");
     std::printf("\n");
     for (BlockEncoder encoder : {BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::SquishRange,
-                                 BlockEncoder::SquishCluster, BlockEncoder::SquishIterativeCluster}) {
+                                 BlockEncoder::SquishCluster, BlockEncoder::SquishIterativeCluster,
+                                 BlockEncoder::StbDxtRefined}) {
         std::printf("  %-34s", (std::string(EncoderName(encoder)) + (encoder == kDefaultEncoder ? " (used)" : "")).c_str());
         for (const auto& c : cases) {
             const BlockFormat format = c.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
@@ -148,6 +149,8 @@ void PrintEncoderCandidates(const std::vector<Case>& cases)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--measure-child") == 0)
+        return MeasureChildMain(argc, argv);
     std::string vtexProgram = VTEX_PROGRAM_PATH;
     int size = 2048;
     int runs = 5;
@@ -185,6 +188,7 @@ int main(int argc, char** argv)
     for (const auto& c : cases) {
         TgaForm form;
         form.pixels = c.alpha ? TgaPixels::Rgba32 : TgaPixels::Rgb24;
+        form.topOrigin = true;  // ImageMagick 6 ignores the origin bit; every reader agrees on this one
         WriteFile(folder / c.file, EncodeTga(c.image, form));
     }
 
@@ -219,13 +223,6 @@ int main(int argc, char** argv)
                                    {convert, c.file, "-define", std::string("dds:compression=") + dxt, "-define",
                                     "dds:mipmaps=" + std::to_string(levels - 1), "im.dds"},
                                    folder, runs, c, [&](std::string& p) { return LargestDdsLevel(folder / "im.dds", p); }));
-        rows.push_back(MeasureTool("ImageMagick DDS writer, cluster fit",
-                                   {convert, c.file, "-define", std::string("dds:compression=") + dxt, "-define",
-                                    "dds:cluster-fit=true", "-define", "dds:mipmaps=" + std::to_string(levels - 1),
-                                    "imcluster.dds"},
-                                   folder, runs, c,
-                                   [&](std::string& p) { return LargestDdsLevel(folder / "imcluster.dds", p); }));
-
         std::printf("%d x %d %s image to %s:\n", size, size, c.title, c.alpha ? "DXT5" : "DXT1");
         std::printf("  %-38s %10s %14s %13s\n", "tool", "wall time", "PSNR level 0", "peak memory");
         for (const auto& row : rows) {

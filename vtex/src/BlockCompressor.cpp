@@ -1,5 +1,7 @@
 #include "BlockCompressor.h"
 
+#include "ColourBlockRefiner.h"
+
 #include <squish.h>
 
 #include <algorithm>
@@ -59,9 +61,13 @@ int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
 void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder,
                    std::uint8_t* out)
 {
-    if (encoder == BlockEncoder::StbDxt || encoder == BlockEncoder::StbDxtHighQuality) {
+    if (encoder == BlockEncoder::StbDxt || encoder == BlockEncoder::StbDxtHighQuality ||
+        encoder == BlockEncoder::StbDxtRefined) {
         const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
-        stb_compress_dxt_block(out, pixels, format == BlockFormat::Dxt5 ? 1 : 0, mode);
+        const bool dxt5 = format == BlockFormat::Dxt5;
+        stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
+        if (encoder == BlockEncoder::StbDxtRefined)
+            RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
         return;
     }
     squish::CompressMasked(pixels, mask, out, SquishFlags(format, encoder), kUniformMetric);
@@ -93,6 +99,7 @@ const char* EncoderName(BlockEncoder encoder)
     case BlockEncoder::SquishIterativeCluster: return "libsquish iterative cluster fit";
     case BlockEncoder::StbDxt: return "stb_dxt";
     case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
+    case BlockEncoder::StbDxtRefined: return "stb_dxt + endpoint search";
     }
     return "?";
 }

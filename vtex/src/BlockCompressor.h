@@ -19,9 +19,10 @@ enum class BlockEncoder {
     SquishIterativeCluster,  // libsquish, iterative cluster fit
     StbDxt,                  // stb_dxt
     StbDxtHighQuality,       // stb_dxt with two refinement passes
+    StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints
 };
 
-constexpr BlockEncoder kDefaultEncoder = BlockEncoder::SquishCluster;
+constexpr BlockEncoder kDefaultEncoder = BlockEncoder::StbDxtRefined;
 
 const char* EncoderName(BlockEncoder encoder);
 

@@ -62,7 +62,17 @@ AlphaKind ClassifyAlpha(const RgbaImage& image)
     return anyTransparent ? AlphaKind::OneBit : AlphaKind::Opaque;
 }
 
-LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
+namespace {
+
+// What the image library hands back, before it becomes RGBA.
+struct DecodedPixels {
+    PixelBuffer pixels;
+    int width = 0, height = 0, channels = 0;
+    const char* formatName = "";
+    bool rightToLeft = false;
+};
+
+DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         throw std::runtime_error("the file is empty");
@@ -70,9 +80,8 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
         throw std::runtime_error("the file is too large to be an image");
     const int length = int(size);
 
-    LoadedImage result;
-    result.formatName = SniffFormat(data, size);
-
+    DecodedPixels decoded;
+    decoded.formatName = SniffFormat(data, size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
@@ -80,36 +89,88 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
         throw std::runtime_error("the image is " + SizeText(width, height) +
                                  "; width and height must each be a power of two from 1 to " +
                                  std::to_string(kMaxTextureSide));
-
-    TgaLayout tga;
-    if (std::strcmp(result.formatName, "TGA") == 0) {
-        tga = InspectTga(data, size);
+    if (std::strcmp(decoded.formatName, "TGA") == 0) {
+        const TgaLayout tga = InspectTga(data, size);
         if (tga.isTga && !tga.complete)
             throw std::runtime_error("the TGA file is truncated: its pixel data ends early");
+        decoded.rightToLeft = tga.rightToLeft;
     }
 
-    int decodedWidth = 0, decodedHeight = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, length, &decodedWidth, &decodedHeight, &channels, 4);
+    // Decoded in the file's own channels: widening to RGBA here, in place,
+    // needs less memory than the library's copy.
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &decoded.width, &decoded.height, &decoded.channels, 0);
     if (!pixels)
         throw std::runtime_error(std::string("the image cannot be decoded (") + stbi_failure_reason() + ")");
-    result.image.pixels.reset(pixels);
-    result.image.width = decodedWidth;
-    result.image.height = decodedHeight;
-    if (decodedWidth != width || decodedHeight != height)
-        throw std::runtime_error("the image's header and its data disagree on its size");
+    decoded.pixels.reset(pixels);
+    if (decoded.width != width || decoded.height != height || decoded.channels < 1 || decoded.channels > 4)
+        throw std::runtime_error("the image's header and its data disagree");
+    return decoded;
+}
 
-    if (tga.rightToLeft)
+// Widens 1 (grey), 2 (grey, alpha) or 3 (RGB) channels to RGBA in the same
+// block, from the last pixel back so that nothing is overwritten unread.
+void WidenToRgba(DecodedPixels& decoded)
+{
+    const int n = decoded.channels;
+    if (n == 4)
+        return;
+    const std::size_t count = std::size_t(decoded.width) * std::size_t(decoded.height);
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(decoded.pixels.get(), count * 4));
+    if (!grown)
+        throw std::bad_alloc();
+    decoded.pixels.release();
+    decoded.pixels.reset(grown);
+    for (std::size_t i = count; i-- > 0;) {
+        const std::uint8_t* in = grown + i * std::size_t(n);
+        std::uint8_t r, g, b, a = 255;
+        if (n >= 3) {
+            r = in[0], g = in[1], b = in[2];
+        } else {
+            r = g = b = in[0];
+            if (n == 2)
+                a = in[1];
+        }
+        std::uint8_t* out = grown + i * 4;
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
+    }
+}
+
+LoadedImage FinishImage(DecodedPixels decoded)
+{
+    const bool hasAlphaChannel = decoded.channels == 2 || decoded.channels == 4;
+    WidenToRgba(decoded);
+    LoadedImage result;
+    result.formatName = decoded.formatName;
+    result.image.width = decoded.width;
+    result.image.height = decoded.height;
+    result.image.pixels = std::move(decoded.pixels);
+    if (decoded.rightToLeft)
         MirrorRows(result.image);
-    // Only formats with an alpha channel can hold anything but opaque pixels.
-    result.alpha = (channels == 2 || channels == 4) ? ClassifyAlpha(result.image) : AlphaKind::Opaque;
+    result.alpha = hasAlphaChannel ? ClassifyAlpha(result.image) : AlphaKind::Opaque;
     return result;
+}
+
+}  // namespace
+
+LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
+{
+    return FinishImage(DecodePixels(data, size));
 }
 
 LoadedImage LoadImageFile(const std::filesystem::path& file)
 {
-    const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
     try {
-        return DecodeImage(bytes.data.get(), bytes.size);
+        DecodedPixels decoded;
+        {
+            const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
+            decoded = DecodePixels(bytes.data.get(), bytes.size);
+        }  // the file's bytes go before the image grows
+        return FinishImage(std::move(decoded));
+    } catch (const CompileError&) {
+        throw;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
