@@ -1,0 +1,251 @@
+#include "CompileError.h"
+#include "ImageLoader.h"
+#include "ImageMetrics.h"
+#include "TgaEncoder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+using namespace vtex;
+using namespace vtex::test;
+Q_DECLARE_METATYPE(vtex::test::TgaPixels)
+
+namespace {
+
+// Every pixel different, runs of equal pixels for the run-length forms, and
+// alpha with clear, opaque and in-between values.
+RgbaImage Pattern(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = image.Row(y) + x * 4;
+            const bool run = x >= width / 2;  // right half: one colour per row
+            p[0] = std::uint8_t(run ? 200 : x * 16 + y);
+            p[1] = std::uint8_t(y * 40);
+            p[2] = std::uint8_t(run ? 7 : 255 - x * 8);
+            p[3] = std::uint8_t(x == 0 ? 0 : (x == 1 ? 128 : 255));
+        }
+    }
+    return image;
+}
+
+LoadedImage Decode(const std::vector<std::uint8_t>& bytes)
+{
+    return DecodeImage(bytes.data(), bytes.size());
+}
+
+QString DecodeError(const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        Decode(bytes);
+    } catch (const std::runtime_error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return "no error";
+}
+
+std::vector<std::uint8_t> TgaHeader(int width, int height, int type = 2, int bits = 24)
+{
+    std::vector<std::uint8_t> h(18, 0);
+    h[2] = std::uint8_t(type);
+    h[12] = std::uint8_t(width & 0xff);
+    h[13] = std::uint8_t(width >> 8);
+    h[14] = std::uint8_t(height & 0xff);
+    h[15] = std::uint8_t(height >> 8);
+    h[16] = std::uint8_t(bits);
+    return h;
+}
+
+void AppendToVector(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+class ImageLoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsEveryTgaForm_data()
+    {
+        QTest::addColumn<TgaPixels>("pixels");
+        QTest::addColumn<bool>("runLength");
+        QTest::addColumn<bool>("topOrigin");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<int>("alpha");
+        const struct {
+            const char* name;
+            TgaPixels pixels;
+            int alpha;
+        } forms[] = {{"grey", TgaPixels::Grey8, int(AlphaKind::Opaque)},
+                     {"grey+alpha", TgaPixels::GreyAlpha16, int(AlphaKind::EightBit)},
+                     {"16-bit", TgaPixels::Rgb555, int(AlphaKind::Opaque)},
+                     {"24-bit", TgaPixels::Rgb24, int(AlphaKind::Opaque)},
+                     {"32-bit", TgaPixels::Rgba32, int(AlphaKind::EightBit)}};
+        for (const auto& form : forms) {
+            for (int rle = 0; rle < 2; ++rle) {
+                for (int top = 0; top < 2; ++top) {
+                    QTest::addRow("%s%s, %s", form.name, rle ? " RLE" : "", top ? "top origin" : "bottom origin")
+                        << form.pixels << bool(rle) << bool(top) << false << form.alpha;
+                }
+            }
+        }
+        QTest::newRow("32-bit right to left") << TgaPixels::Rgba32 << false << true << true
+                                              << int(AlphaKind::EightBit);
+    }
+    void readsEveryTgaForm()
+    {
+        QFETCH(TgaPixels, pixels);
+        QFETCH(bool, runLength);
+        QFETCH(bool, topOrigin);
+        QFETCH(bool, rightToLeft);
+        QFETCH(int, alpha);
+        const RgbaImage source = Pattern(16, 8);
+        const TgaForm form{pixels, runLength, topOrigin, rightToLeft};
+        const LoadedImage loaded = Decode(EncodeTga(source, form));
+        QCOMPARE(loaded.image.width, 16);
+        QCOMPARE(loaded.image.height, 8);
+        QCOMPARE(QString(loaded.formatName), QString("TGA"));
+        QCOMPARE(MaxDifference(loaded.image, ExpectedTgaPixels(source, form), 4), 0);
+        QCOMPARE(int(loaded.alpha), alpha);
+    }
+
+    void classifiesAlpha_data()
+    {
+        QTest::addColumn<int>("secondAlpha");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("all 255") << 255 << int(AlphaKind::Opaque);
+        QTest::newRow("0 and 255") << 0 << int(AlphaKind::OneBit);
+        QTest::newRow("one 254") << 254 << int(AlphaKind::EightBit);
+    }
+    void classifiesAlpha()
+    {
+        QFETCH(int, secondAlpha);
+        QFETCH(int, kind);
+        RgbaImage image = Pattern(4, 4);
+        for (int i = 0; i < 16; ++i)
+            image.pixels[i * 4 + 3] = 255;
+        image.pixels[7] = std::uint8_t(secondAlpha);
+        QCOMPARE(int(Decode(EncodeTga(image, {TgaPixels::Rgba32})).alpha), kind);
+    }
+
+    void readsPngAndBmp()
+    {
+        const RgbaImage source = Pattern(8, 4);
+        std::vector<std::uint8_t> png, bmp;
+        QVERIFY(stbi_write_png_to_func(AppendToVector, &png, 8, 4, 4, source.pixels.get(), 8 * 4));
+        QVERIFY(stbi_write_bmp_to_func(AppendToVector, &bmp, 8, 4, 4, source.pixels.get()));
+        const LoadedImage fromPng = Decode(png);
+        QCOMPARE(QString(fromPng.formatName), QString("PNG"));
+        QCOMPARE(MaxDifference(fromPng.image, source, 4), 0);
+        const LoadedImage fromBmp = Decode(bmp);
+        QCOMPARE(QString(fromBmp.formatName), QString("BMP"));
+        QCOMPARE(MaxDifference(fromBmp.image, source, 3), 0);
+    }
+
+    void refusesSizesThatAreNotPowersOfTwo_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("300 x 200") << 300 << 200;
+        QTest::newRow("256 x 100") << 256 << 100;
+        QTest::newRow("16384 x 16") << 16384 << 16;
+        QTest::newRow("65535 x 65535") << 65535 << 65535;
+    }
+    void refusesSizesThatAreNotPowersOfTwo()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        // Only a header: the size must be refused before any pixel is read.
+        const QString error = DecodeError(TgaHeader(width, height));
+        QCOMPARE(error, QString("the image is %1 x %2; width and height must each be a power of two from 1 to 8192")
+                            .arg(width)
+                            .arg(height));
+    }
+
+    void refusesTruncatedAndCorruptData_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const RgbaImage source = Pattern(16, 8);
+        const auto plain = EncodeTga(source, {TgaPixels::Rgb24});
+        const auto rle = EncodeTga(source, {TgaPixels::Rgba32, true});
+        auto cut = [](const std::vector<std::uint8_t>& v, std::size_t drop) {
+            return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() - drop));
+        };
+        const QString truncated = "the TGA file is truncated: its pixel data ends early";
+        QTest::newRow("plain TGA short by a byte") << cut(plain, 1) << truncated;
+        QTest::newRow("plain TGA with no pixels") << cut(plain, plain.size() - 18) << truncated;
+        QTest::newRow("RLE TGA short by a byte") << cut(rle, 1) << truncated;
+        QTest::newRow("RLE TGA cut in a packet header") << cut(rle, rle.size() / 2) << truncated;
+        QTest::newRow("empty") << QByteArray() << "the file is empty";
+        QTest::newRow("text") << QByteArray("hello, this is not an image at all")
+                              << "not an image that can be read (unknown image type)";
+        QTest::newRow("PNG signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8)
+                                            << "not an image that can be read (unknown image type)";
+    }
+    void refusesTruncatedAndCorruptData()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QCOMPARE(DecodeError(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), error);
+    }
+
+    void corruptPngDataIsAnErrorNotACrash()
+    {
+        const RgbaImage source = Pattern(16, 16);
+        std::vector<std::uint8_t> png;
+        QVERIFY(stbi_write_png_to_func(AppendToVector, &png, 16, 16, 4, source.pixels.get(), 16 * 4));
+        for (std::size_t at = 33; at < png.size(); at += 7) {
+            auto broken = png;
+            broken[at] ^= 0x5a;
+            try {
+                Decode(broken);  // a flipped byte may still decode; it must not crash
+            } catch (const std::runtime_error&) {
+            }
+        }
+        auto cut = png;
+        cut.resize(png.size() / 2);
+        QVERIFY(DecodeError(cut).startsWith("the image cannot be decoded"));
+    }
+
+    void fileErrorsNameTheFile()
+    {
+        QTemporaryDir folder;
+        const std::filesystem::path missing = folder.path().toStdString() + "/missing.tga";
+        try {
+            LoadImageFile(missing);
+            QFAIL("a missing file loaded");
+        } catch (const CompileError& e) {
+            QCOMPARE(e.File(), missing);
+            QCOMPARE(QString(e.what()), QString("the file does not exist"));
+        }
+        try {
+            LoadImageFile(folder.path().toStdString());
+            QFAIL("a folder loaded");
+        } catch (const CompileError& e) {
+            QCOMPARE(QString(e.what()), QString("not a regular file"));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(ImageLoaderTest)
+#include "ImageLoaderTest.moc"

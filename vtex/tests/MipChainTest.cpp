@@ -1,0 +1,143 @@
+#include "ColorSpace.h"
+#include "ImageMetrics.h"
+#include "MipChain.h"
+#include "TestTextures.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace vtex;
+using namespace vtex::test;
+Q_DECLARE_METATYPE(vtex::MipFilter)
+Q_DECLARE_METATYPE(vtex::EdgeMode)
+
+namespace {
+
+RgbaImage FromRows(int width, int height, const std::vector<std::uint8_t>& red)
+{
+    RgbaImage image = MakeSolid(width, height, 0, 0, 0);
+    for (int i = 0; i < width * height; ++i)
+        image.pixels[std::size_t(i) * 4] = red[std::size_t(i)];
+    return image;
+}
+
+}  // namespace
+
+class MipChainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sRgbRoundTripsAndRoundsInSrgbSpace()
+    {
+        for (int v = 0; v < 256; ++v)
+            QCOMPARE(int(LinearToSrgb(SrgbToLinear(std::uint8_t(v)))), v);
+        QCOMPARE(int(LinearToSrgb(0.5f)), 188);  // 187.52 in sRGB units
+        QCOMPARE(int(LinearToSrgb(-1.0f)), 0);
+        QCOMPARE(int(LinearToSrgb(2.0f)), 255);
+        QCOMPARE(int(LinearToSrgb(std::nanf(""))), 0);
+    }
+
+    void fullChainCount_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1 x 1") << 1 << 1 << 1;
+        QTest::newRow("2048 x 2048") << 2048 << 2048 << 12;
+        QTest::newRow("8192 x 8192") << 8192 << 8192 << 14;
+        QTest::newRow("2048 x 8") << 2048 << 8 << 12;
+        QTest::newRow("1 x 8") << 1 << 8 << 4;
+    }
+    void fullChainCount()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, count);
+        QCOMPARE(FullMipCount(width, height), count);
+    }
+
+    void boxAveragesInLinearLight()
+    {
+        ThreadPool pool(2);
+        RgbaImage image = FromRows(2, 2, {0, 255, 255, 0});
+        image.pixels[3] = 0;  // alpha 0, 255, 255, 255 averages to 191.25
+        const RgbaImage half = Downsample(image, {MipFilter::Box, EdgeMode::Wrap, EdgeMode::Wrap}, pool);
+        QCOMPARE(half.width, 1);
+        QCOMPARE(half.height, 1);
+        QCOMPARE(int(half.pixels[0]), 188);  // not 128: the mean of 0 and 1 in linear light
+        QCOMPARE(int(half.pixels[3]), 191);
+    }
+
+    void levelsHalveDownToOnePixel()
+    {
+        ThreadPool pool(4);
+        const auto chain = BuildMipChain(MakeBrickTexture(32, 4), FullMipCount(32, 4), {}, pool);
+        const int expected[][2] = {{32, 4}, {16, 2}, {8, 1}, {4, 1}, {2, 1}, {1, 1}};
+        QCOMPARE(chain.size(), std::size(expected));
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            QCOMPARE(chain[i].width, expected[i][0]);
+            QCOMPARE(chain[i].height, expected[i][1]);
+        }
+    }
+
+    void flatImageStaysFlat_data()
+    {
+        QTest::addColumn<MipFilter>("filter");
+        QTest::addColumn<EdgeMode>("edge");
+        QTest::newRow("lanczos, wrap") << MipFilter::Lanczos3 << EdgeMode::Wrap;
+        QTest::newRow("lanczos, clamp") << MipFilter::Lanczos3 << EdgeMode::Clamp;
+        QTest::newRow("box, wrap") << MipFilter::Box << EdgeMode::Wrap;
+    }
+    void flatImageStaysFlat()
+    {
+        QFETCH(MipFilter, filter);
+        QFETCH(EdgeMode, edge);
+        ThreadPool pool(3);
+        const RgbaImage flat = MakeSolid(16, 4, 10, 128, 250, 77);
+        const auto chain = BuildMipChain(MakeSolid(16, 4, 10, 128, 250, 77), 5, {filter, edge, edge}, pool);
+        for (const auto& level : chain) {
+            for (int i = 0; i < level.width * level.height; ++i)
+                QVERIFY(std::memcmp(level.pixels.get() + i * 4, flat.pixels.get(), 4) == 0);
+        }
+    }
+
+    void edgesWrapOrClamp()
+    {
+        ThreadPool pool(2);
+        // A white first column: wrapping lets it reach the last column of the next level.
+        std::vector<std::uint8_t> red(64, 0);
+        for (int y = 0; y < 8; ++y)
+            red[std::size_t(y) * 8] = 255;
+        const RgbaImage image = FromRows(8, 8, red);
+        const RgbaImage wrapped = Downsample(image, {MipFilter::Lanczos3, EdgeMode::Wrap, EdgeMode::Wrap}, pool);
+        const RgbaImage clamped = Downsample(image, {MipFilter::Lanczos3, EdgeMode::Clamp, EdgeMode::Wrap}, pool);
+        QVERIFY(wrapped.pixels[3 * 4] > 0);
+        QCOMPARE(int(clamped.pixels[3 * 4]), 0);
+        QVERIFY(clamped.pixels[0] > 128);
+    }
+
+    void resultDoesNotDependOnThreadCount()
+    {
+        ThreadPool one(1), many(8);
+        const auto a = BuildMipChain(MakeDecalTexture(128, 64), 8, {}, one);
+        const auto b = BuildMipChain(MakeDecalTexture(128, 64), 8, {}, many);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            QCOMPARE(MaxDifference(a[i], b[i], 4), 0);
+    }
+
+    void averageColourIsInLinearLight()
+    {
+        ThreadPool pool(4);
+        const auto grey = AverageLinearColour(MakeSolid(4, 4, 128, 0, 255), pool);
+        QCOMPARE(grey[0], SrgbToLinear(128));
+        QCOMPARE(grey[1], 0.0f);
+        QCOMPARE(grey[2], 1.0f);
+        const auto half = AverageLinearColour(FromRows(2, 1, {0, 255}), pool);
+        QCOMPARE(half[0], 0.5f);
+    }
+};
+
+QTEST_APPLESS_MAIN(MipChainTest)
+#include "MipChainTest.moc"

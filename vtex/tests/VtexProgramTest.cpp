@@ -1,0 +1,429 @@
+// Runs the built compiler as the batch files do and checks what it writes
+// with a reader of its own (VtfReader) and libsquish's decoder.
+#include "ImageMetrics.h"
+#include "TestTextures.h"
+#include "TgaEncoder.h"
+#include "VtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vtex;
+using namespace vtex::test;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run RunVtex(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(VTEX_PROGRAM_PATH, arguments);
+    process.closeWriteChannel();  // end of input ends the pause
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteTga(const QString& path, const RgbaImage& image, TgaForm form = {TgaPixels::Rgba32})
+{
+    const auto bytes = EncodeTga(image, form);
+    WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+}
+
+RgbaImage WithAlpha(RgbaImage image, std::uint8_t (*alpha)(int x, int y))
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x)
+            image.Row(y)[x * 4 + 3] = alpha(x, y);
+    }
+    return image;
+}
+
+RgbaImage Opaque(int w, int h)
+{
+    return MakeBrickTexture(w, h);
+}
+RgbaImage OneBitAlpha(int w, int h)
+{
+    return WithAlpha(MakeBrickTexture(w, h), [](int x, int) { return std::uint8_t(x % 8 < 4 ? 0 : 255); });
+}
+RgbaImage EightBitAlpha(int w, int h)
+{
+    return MakeDecalTexture(w, h);
+}
+
+double DecodeSrgb(int v)
+{
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+QStringList Files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+constexpr std::uint32_t kClampS = 0x4, kClampT = 0x8, kNoMip = 0x100, kNoLod = 0x200, kOneBit = 0x1000,
+                        kEightBit = 0x2000;
+
+}  // namespace
+
+using ImageMaker = RgbaImage (*)(int, int);
+Q_DECLARE_METATYPE(ImageMaker)
+
+class VtexProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachFlagAndImageKind_data()
+    {
+        QTest::addColumn<ImageMaker>("make");
+        QTest::addColumn<QByteArray>("options");  // null: no options file
+        QTest::addColumn<int>("format");
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<int>("mipCount");
+
+        const int dxt1 = 13, dxt5 = 15, bgr = 3, bgra = 12;
+        QTest::newRow("opaque, no file") << ImageMaker(Opaque) << QByteArray() << dxt1 << 0u << 7;
+        QTest::newRow("opaque, empty file") << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7;
+        QTest::newRow("1-bit alpha") << ImageMaker(OneBitAlpha) << QByteArray() << dxt5 << kOneBit << 7;
+        QTest::newRow("8-bit alpha") << ImageMaker(EightBitAlpha) << QByteArray() << dxt5 << kEightBit << 7;
+        QTest::newRow("&nolod") << ImageMaker(Opaque) << QByteArray("&nolod\r\n") << dxt1 << kNoLod << 7;
+        QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1;
+        QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7;
+        QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7;
+        QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT)
+                                 << 7;
+        QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7;
+        QTest::newRow("&nocompress, alpha") << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra
+                                            << kEightBit << 7;
+        QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7;
+        QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7;
+        QTest::newRow("hand-written, one turned off") << ImageMaker(OneBitAlpha)
+                                                      << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
+                                                      << (kNoLod | kClampT | kOneBit) << 7;
+        QTest::newRow("every box of the window")
+            << ImageMaker(Opaque)
+            << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
+            << bgr << (kNoLod | kNoMip | kClampS | kClampT) << 1;
+    }
+    void eachFlagAndImageKind()
+    {
+        QFETCH(ImageMaker, make);
+        QFETCH(QByteArray, options);
+        QFETCH(int, format);
+        QFETCH(quint32, flags);
+        QFETCH(int, mipCount);
+        QTemporaryDir dir;
+        const RgbaImage source = make(64, 32);
+        WriteTga(dir.filePath("wall.tga"), source);
+        if (!options.isNull())
+            WriteBytes(dir.filePath("wall.txt"), options);
+
+        const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
+        QCOMPARE(run.exitCode, 0);
+        const VtfFile vtf = ReadVtfFile(dir.filePath("wall.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.width, 64u);
+        QCOMPARE(vtf.height, 32u);
+        QCOMPARE(vtf.format, format);
+        QCOMPARE(vtf.flags, flags);
+        QCOMPARE(int(vtf.mipCount), mipCount);
+        QCOMPARE(vtf.frames, 1u);
+        QCOMPARE(vtf.firstFrame, 0u);
+        QCOMPARE(vtf.depth, 1u);
+        QCOMPARE(vtf.bumpScale, 1.0f);
+        QCOMPARE(vtf.thumbnailFormat, 13);
+        QCOMPARE(vtf.thumbnailWidth, 16u);
+        QCOMPARE(vtf.thumbnailHeight, 8u);
+
+        // Every level has its size, and each looks like the source.
+        for (std::size_t level = 0; level < vtf.levels.size(); ++level) {
+            QCOMPARE(vtf.levels[level].size(),
+                     VtfImageBytes(vtf.format, vtf.LevelWidth(level), vtf.LevelHeight(level)));
+        }
+        const RgbaImage largest = DecodeVtfImage(vtf.format, 64, 32, vtf.levels.front());
+        const int channels = (flags & (kOneBit | kEightBit)) ? 4 : 3;
+        if (format == 3 || format == 12)  // uncompressed
+            QCOMPARE(MaxDifference(largest, source, channels), 0);
+        else
+            QVERIFY2(Psnr(largest, source, channels) > 36.0, qPrintable(QString::number(Psnr(largest, source, channels))));
+
+        // Reflectivity: the mean of the source in linear light.
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int i = 0; i < 64 * 32; ++i)
+                sum += DecodeSrgb(source.pixels[std::size_t(i) * 4 + c]);
+            QVERIFY(std::abs(vtf.reflectivity[c] - sum / (64 * 32)) < 1e-5);
+        }
+        QVERIFY(run.out.contains(QString("mip level")));
+        QCOMPARE(Files(dir.path()).filter(".tmp").size(), 0);
+    }
+
+    // Uncompressed levels show the order and the filter: the largest level
+    // is last in the file and exact; each smaller one is the linear-light
+    // 2 x 2 mean of the one above it ("nonice").
+    void levelsRunFromSmallestToLargest()
+    {
+        QTemporaryDir dir;
+        const RgbaImage source = MakeDecalTexture(8, 4);
+        WriteTga(dir.filePath("wall.tga"), source);
+        WriteBytes(dir.filePath("wall.txt"), "&nocompress\r\n&nonice\r\n");
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "wall.tga"}).exitCode, 0);
+        const VtfFile vtf = ReadVtfFile(dir.filePath("wall.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.mipCount, 4u);
+        QCOMPARE(vtf.levelOffsets[3], std::size_t(80 + 8 * 2));  // 1 x 1 straight after a 8 x 4 DXT1 thumbnail (2 blocks)
+        QCOMPARE(vtf.levelOffsets[0] + vtf.levels[0].size(), vtf.bytes.size());
+        QVERIFY(vtf.levelOffsets[1] < vtf.levelOffsets[0] && vtf.levelOffsets[2] < vtf.levelOffsets[1]);
+
+        RgbaImage above = DecodeVtfImage(vtf.format, 8, 4, vtf.levels[0]);
+        QCOMPARE(MaxDifference(above, source, 4), 0);
+        for (std::size_t level = 1; level < 4; ++level) {
+            const std::uint32_t w = vtf.LevelWidth(level), h = vtf.LevelHeight(level);
+            const RgbaImage got = DecodeVtfImage(vtf.format, w, h, vtf.levels[level]);
+            for (std::uint32_t y = 0; y < h; ++y) {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    const int xs = above.width > 1 ? 2 : 1, ys = above.height > 1 ? 2 : 1;
+                    for (int c = 0; c < 4; ++c) {
+                        double sum = 0;
+                        for (int dy = 0; dy < ys; ++dy) {
+                            for (int dx = 0; dx < xs; ++dx) {
+                                const int v = above.Row(int(y) * ys + dy)[(int(x) * xs + dx) * 4 + c];
+                                sum += c < 3 ? DecodeSrgb(v) : v / 255.0;
+                            }
+                        }
+                        const double mean = sum / (xs * ys);
+                        const double expected =
+                            c < 3 ? 255.0 * (mean <= 0.0031308 ? mean * 12.92 : 1.055 * std::pow(mean, 1 / 2.4) - 0.055)
+                                  : 255.0 * mean;
+                        QVERIFY(std::abs(got.Row(int(y))[x * 4 + c] - expected) <= 0.5 + 1e-6);
+                    }
+                }
+            }
+            above = DecodeVtfImage(vtf.format, w, h, vtf.levels[level]);
+        }
+    }
+
+    void thumbnail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("thumbWidth");
+        QTest::addColumn<int>("thumbHeight");
+        QTest::newRow("256 x 64") << 256 << 64 << 16 << 4;
+        QTest::newRow("8 x 8 keeps its size") << 8 << 8 << 8 << 8;
+        QTest::newRow("1 x 1") << 1 << 1 << 1 << 1;
+        QTest::newRow("512 x 4") << 512 << 4 << 16 << 1;
+    }
+    void thumbnail()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, thumbWidth);
+        QFETCH(int, thumbHeight);
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("t.tga"), MakeSolid(width, height, 255, 0, 132), {TgaPixels::Rgb24});
+        WriteBytes(dir.filePath("t.txt"), "&nomip\r\n");  // the thumbnail is made even without a chain
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "t.tga"}).exitCode, 0);
+        const VtfFile vtf = ReadVtfFile(dir.filePath("t.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(int(vtf.thumbnailWidth), thumbWidth);
+        QCOMPARE(int(vtf.thumbnailHeight), thumbHeight);
+        const RgbaImage thumb = DecodeVtfImage(13, vtf.thumbnailWidth, vtf.thumbnailHeight, vtf.thumbnail);
+        QCOMPARE(MaxDifference(thumb, MakeSolid(thumbWidth, thumbHeight, 255, 0, 132), 4), 0);
+    }
+
+    void writesTheMaterialAsGiven()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("sdk/materialsrc/brick");
+        WriteTga(folder + "/wall.tga", Opaque(16, 16));
+        const Run run = RunVtex(folder, {"-nopause", "-shader", "lightmappedgeneric", "-vmtparam", "$surfaceprop",
+                                         "brick", "-vmtparam", "%keywords", "rock, roll", "-vmtparam", "$envmaptint",
+                                         "[ .5 .5 .75]", "-vmtparam", "$detail", "-dash%!&^ü", "-mkdir", "wall.tga"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBytes(dir.filePath("sdk/materials/brick/wall.vmt")),
+                 QString("\"lightmappedgeneric\"\r\n{\r\n"
+                         "\t\"$basetexture\" \"brick/wall\"\r\n"
+                         "\t\"$surfaceprop\" \"brick\"\r\n"
+                         "\t\"%keywords\" \"rock, roll\"\r\n"
+                         "\t\"$envmaptint\" \"[ .5 .5 .75]\"\r\n"
+                         "\t\"$detail\" \"-dash%!&^ü\"\r\n"
+                         "}\r\n")
+                     .toUtf8());
+        QVERIFY(QFile::exists(dir.filePath("sdk/materials/brick/wall.vtf")));
+        QVERIFY(run.out.contains(dir.filePath("sdk/materials/brick/wall.vmt")));
+    }
+
+    void outputPlaces()
+    {
+        QTemporaryDir dir;
+        // Below materialsrc, other letter case, two levels deep, created by -mkdir.
+        const QString deep = dir.filePath("sdk/MaterialSrc/nature/rock");
+        WriteTga(deep + "/cliff.v2.tga", Opaque(8, 8));
+        QCOMPARE(RunVtex(deep, {"-nopause", "-shader", "x", "-mkdir", "cliff.v2.tga"}).exitCode, 0);
+        QCOMPARE(Files(dir.filePath("sdk/materials/nature/rock")), QStringList({"cliff.vmt", "cliff.vtf"}));
+        QVERIFY(ReadBytes(dir.filePath("sdk/materials/nature/rock/cliff.vmt")).contains("\"nature/rock/cliff\""));
+
+        // Outside any materialsrc: beside the texture, named without the extension; no -shader, no material.
+        const QString loose = dir.filePath("loose");
+        WriteTga(loose + "/decal.tga", EightBitAlpha(8, 8));
+        QCOMPARE(RunVtex(loose, {"-nopause", "decal.tga"}).exitCode, 0);
+        QCOMPARE(Files(loose), QStringList({"decal.tga", "decal.vtf"}));
+
+        // A missing folder without -mkdir: an error naming it, nothing written.
+        const QString src = dir.filePath("other/materialsrc/a");
+        WriteTga(src + "/w.tga", Opaque(8, 8));
+        const Run run = RunVtex(src, {"-nopause", "-shader", "x", "w.tga"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(dir.filePath("other/materials/a")), qPrintable(run.err));
+        QVERIFY(!QDir(dir.filePath("other/materials")).exists());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("texture");  // written as t.tga
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");      // expected in standard error
+        const auto tga = [](const RgbaImage& image) {
+            const auto bytes = EncodeTga(image, {TgaPixels::Rgb24});
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        };
+        const QByteArray good = tga(Opaque(8, 8));
+        QTest::newRow("not a power of two") << QStringList{"-nopause", "t.tga"} << tga(Opaque(300, 200)) << 1
+                                            << "t.tga: the image is 300 x 200; width and height must each be a "
+                                               "power of two from 1 to 8192";
+        QTest::newRow("corrupt") << QStringList{"-nopause", "t.tga"} << QByteArray("garbage garbage garbage") << 1
+                                 << "t.tga: not an image that can be read";
+        QTest::newRow("truncated") << QStringList{"-nopause", "t.tga"} << good.left(good.size() - 10) << 1
+                                   << "t.tga: the TGA file is truncated";
+        QTest::newRow("missing texture file") << QStringList{"-nopause", "none.tga"} << good << 1
+                                              << "none.tga: the file does not exist";
+        QTest::newRow("unknown option") << QStringList{"-nopause", "-bogus", "t.tga"} << good << 2
+                                        << "vtex: unknown option \"-bogus\"\n\nUsage: vtex [-nopause]";
+        QTest::newRow("missing value") << QStringList{"-nopause", "-vmtparam", "$a", "t.tga"} << good << 2
+                                       << "-vmtparam needs a key and a value";
+        QTest::newRow("missing texture") << QStringList{"-nopause", "-mkdir"} << good << 2 << "no texture given";
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, texture);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("t.tga"), texture);
+        const Run run = RunVtex(dir.path(), arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QCOMPARE(Files(dir.path()), QStringList({"t.tga"}));
+    }
+
+    void helpPrintsUsage()
+    {
+        QTemporaryDir dir;
+        for (const char* help : {"-help", "--help"}) {
+            const Run run = RunVtex(dir.path(), {"-nopause", help});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(run.out.startsWith("Usage: vtex [-nopause] [-shader NAME] {-vmtparam KEY VALUE} [-mkdir] TEXTURE"));
+            QVERIFY(!run.out.contains("Press Enter"));
+        }
+    }
+
+    void unknownOptionLineWarnsAndGoesOn()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteBytes(dir.filePath("w.txt"), "&nolod\r\nbumpscale 2\r\n");
+        const Run run = RunVtex(dir.path(), {"-nopause", "w.tga"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains("vtex: warning: w.txt: line 2: unknown option: \"bumpscale 2\""), qPrintable(run.err));
+        QCOMPARE(ReadVtfFile(dir.filePath("w.vtf").toStdString()).flags, kNoLod);
+    }
+
+    void textureNameMayBeginWithADash()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("-odd.tga"), Opaque(8, 8));
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-odd.tga"}).exitCode, 0);
+        QVERIFY(QFile::exists(dir.filePath("-odd.vtf")));
+    }
+
+    // A failed run keeps the earlier files as they were and leaves no partial file.
+    void failedRunLeavesEarlierFilesUntouched()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("materialsrc");
+        WriteTga(folder + "/w.tga", Opaque(16, 16));
+        QCOMPARE(RunVtex(folder, {"-nopause", "-shader", "a", "-mkdir", "w.tga"}).exitCode, 0);
+        const QByteArray vtf = ReadBytes(dir.filePath("materials/w.vtf"));
+        const QByteArray vmt = ReadBytes(dir.filePath("materials/w.vmt"));
+
+        WriteBytes(folder + "/w.tga", "broken");
+        QCOMPARE(RunVtex(folder, {"-nopause", "-shader", "b", "-mkdir", "w.tga"}).exitCode, 1);
+        QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
+        QCOMPARE(ReadBytes(dir.filePath("materials/w.vmt")), vmt);
+
+        // The material cannot be put in place (a folder holds its name): the
+        // run fails and its temporary files are gone.
+        WriteTga(folder + "/w.tga", Opaque(16, 16));
+        QVERIFY(QFile::remove(dir.filePath("materials/w.vmt")));
+        QVERIFY(QDir(dir.filePath("materials")).mkdir("w.vmt"));
+        const Run run = RunVtex(folder, {"-nopause", "-shader", "c", "-mkdir", "w.tga"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("w.vmt"), qPrintable(run.err));
+        QCOMPARE(Files(dir.filePath("materials")), QStringList({"w.vtf"}));
+    }
+
+    void pausesUntilEnterUnlessNoPause()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(VTEX_PROGRAM_PATH, {"w.tga"});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(!process.waitForFinished(500));  // waiting for a line
+        QVERIFY(QFile::exists(dir.filePath("w.vtf")));
+        process.write("\n");
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).trimmed().endsWith("Press Enter to continue..."));
+
+        // End of input ends the wait too, also after a failure.
+        const Run failed = RunVtex(dir.path(), {"missing.tga"});
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY(failed.out.contains("Press Enter to continue..."));
+        QVERIFY(!RunVtex(dir.path(), {"-nopause", "w.tga"}).out.contains("Press Enter"));
+    }
+};
+
+QTEST_GUILESS_MAIN(VtexProgramTest)
+#include "VtexProgramTest.moc"
