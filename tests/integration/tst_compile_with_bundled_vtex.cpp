@@ -1,0 +1,112 @@
+// "Compile" from start to finish with the bundled texture compiler: the batch
+// file that the Compile command writes runs through the command interpreter
+// layer, and the texture and material that come out must be sound.
+#include "CommandInterpreter.h"
+#include "CompileCommand.h"
+#include "CompileInputs.h"
+#include "ImageMetrics.h"
+#include "RecordingMessageSink.h"
+#include "TestTextures.h"
+#include "TgaEncoder.h"
+#include "VtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class Inputs : public CompileInputs {
+public:
+    QString Text(TextInput input) const override { return texts.value(input); }
+    int CheckState(CheckInput input) const override { return checks.value(input, 0); }
+    QHash<TextInput, QString> texts;
+    QHash<CheckInput, int> checks;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class CompileWithBundledVtexTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("sourcesdk", QByteArray(MATWRIGHT_SDK_DIR)); }
+
+    void compilesTextureAndMaterial_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::newRow("texture and material") << CheckInput::VmtMode;
+        QTest::newRow("texture only") << CheckInput::VtfMode;
+    }
+
+    void compilesTextureAndMaterial()
+    {
+        QFETCH(CheckInput, mode);
+        QTemporaryDir sdk;
+        const QString source = sdk.filePath("materialsrc/old brick");
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY(QDir().mkpath(sdk.filePath("cwd")));
+        QVERIFY(QDir::setCurrent(sdk.filePath("cwd")));
+        const vtex::RgbaImage image = vtex::test::MakeBrickTexture(64, 32);
+        const std::vector<std::uint8_t> tga = vtex::test::EncodeTga(image, {});
+        QFile file(source + "/wall.tga");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(tga.data()), qint64(tga.size()));
+        file.close();
+
+        Inputs inputs;
+        inputs.checks[mode] = 1;
+        inputs.checks[CheckInput::QuietCompile] = 1;
+        inputs.checks[CheckInput::NoLod] = 1;
+        inputs.checks[CheckInput::ClampS] = 1;
+        inputs.texts[TextInput::MaterialPath] = source;
+        inputs.texts[TextInput::Shader] = "LightmappedGeneric";
+        inputs.texts[TextInput::BaseTexture] = "wall.tga";
+        inputs.texts[TextInput::SurfaceProp] = "brick";
+        inputs.texts[TextInput::BumpMap] = "wall_normal.tga";
+        inputs.texts[TextInput::KeyWords] = "red, 100% old";
+        inputs.texts[TextInput::EnvMapTint] = "[ .5 .5 .75]";
+        RecordingMessageSink messages;
+        std::unique_ptr<CommandInterpreter> interpreter = MakeDefaultCommandInterpreter();
+        CompileCommand(inputs, messages, *interpreter).Run();
+
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
+        QCOMPARE(QDir(source).entryList(QDir::Files), QStringList{"wall.tga"});
+
+        const QString output = sdk.filePath("materials/old brick/");
+        const vtex::test::VtfFile vtf = vtex::test::ReadVtfFile((output + "wall.vtf").toStdString());
+        QVERIFY2(vtf.error.empty(), vtf.error.c_str());
+        QCOMPARE(vtf.width, 64u);
+        QCOMPARE(vtf.height, 32u);
+        QCOMPARE(vtf.mipCount, 7u);
+        QCOMPARE(vtf.format, 13);   // opaque: DXT1
+        QCOMPARE(vtf.flags & 0x204u, 0x204u);   // NOLOD and CLAMPS from the options file
+        const vtex::RgbaImage decoded = vtex::test::DecodeVtfImage(vtf.format, 64, 32, vtf.levels[0]);
+        QVERIFY(vtex::test::Psnr(image, decoded, 3) > 30.0);
+
+        if (mode == CheckInput::VmtMode) {
+            QCOMPARE(ReadAll(output + "wall.vmt"),
+                     QByteArray("\"LightmappedGeneric\"\r\n{\r\n"
+                                "\t\"$basetexture\" \"old brick/wall\"\r\n"
+                                "\t\"$surfaceprop\" \"brick\"\r\n"
+                                "\t\"$bumpmap\" \"old brick/wall_normal\"\r\n"
+                                "\t\"%keywords\" \"red, 100% old\"\r\n"
+                                "\t\"$envmaptint\" \"[ .5 .5 .75]\"\r\n"
+                                "}\r\n"));
+        } else {
+            QVERIFY(!QFile::exists(output + "wall.vmt"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CompileWithBundledVtexTest)
+#include "tst_compile_with_bundled_vtex.moc"
