@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the texture compiler and its benchmark (Release, in build-vtex) when
+# needed and runs the benchmark against nvcompress and ImageMagick.
+#   scripts/bench-vtex.sh [--size N] [--runs N] [--keep]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" libnvtt-bin imagemagick
+
+build="${VTEX_BENCH_BUILD_DIR:-$root/build-vtex}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATWRIGHT_BENCHMARKS=ON >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)" --target vtex vtex_bench >/dev/null
+exec "$build/vtex/bench/vtex_bench" "$@"
