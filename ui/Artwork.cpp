@@ -1,8 +1,10 @@
 #include "Artwork.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
-#include <QSvgRenderer>
+
+#include <map>
 
 static void LoadArtworkResources()
 {
@@ -14,49 +16,87 @@ namespace Artwork {
 
 namespace {
 
-QPixmap Render(const QString& name, QSize size, qreal pixelRatio)
+// The picture drawn for this screen's pixel density: the double-size one
+// on high-density screens.
+QPixmap Picture(const char* name)
 {
     LoadArtworkResources();
-    QSvgRenderer renderer(QStringLiteral(":/matwright/") + name);
-    QPixmap pixmap(size * pixelRatio);
-    pixmap.fill(Qt::transparent);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-    }
-    pixmap.setDevicePixelRatio(pixelRatio);
+    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+    const QString path = QStringLiteral(":/matwright/%1%2.png").arg(QLatin1String(name), dense ? "@2x" : "");
+    QPixmap pixmap(path);
+    pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
 
-qreal ScreenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
+// The program icon, drawn at several sizes; each size is read only when
+// something asks for it, so that start-up does not decode all of them.
+class IconEngine : public QIconEngine {
+public:
+    static inline const int kSides[] = {16, 24, 32, 48, 64, 128, 256};
+
+    QIconEngine* clone() const override { return new IconEngine(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : kSides)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int wanted = std::max(1, std::min(size.width(), size.height()));
+        int side = kSides[std::size(kSides) - 1];
+        for (int candidate : kSides) {
+            if (candidate >= wanted) {
+                side = candidate;
+                break;
+            }
+        }
+        QPixmap& drawn = drawn_[side];
+        if (drawn.isNull())
+            drawn.load(QStringLiteral(":/matwright/icon-%1.png").arg(side));
+        return side == wanted ? drawn : drawn.scaled(wanted, wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+private:
+    std::map<int, QPixmap> drawn_;
+};
 
 }  // namespace
 
 QPixmap Banner()
 {
-    return Render(QStringLiteral("banner.svg"), QSize(704, 50), ScreenRatio());
+    return Picture("banner");
 }
 
 QPixmap Logo()
 {
-    return Render(QStringLiteral("logo.svg"), QSize(256, 50), ScreenRatio());
+    return Picture("logo");
 }
 
 QPixmap AboutImage()
 {
-    return Render(QStringLiteral("about.svg"), QSize(424, 88), ScreenRatio());
+    return Picture("about");
 }
 
 QIcon AppIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(Render(QStringLiteral("icon.svg"), QSize(side, side), 1.0));
-    return icon;
+    LoadArtworkResources();
+    return QIcon(new IconEngine);
 }
 
 }  // namespace Artwork

@@ -65,7 +65,8 @@ int CompilerOutputDialog::Run(const BatchLaunch& launch)
     }
     setWindowTitle(QDir::toNativeSeparators(launch.program));
     closeWhenEnded_ = launch.arguments.contains(QStringLiteral("-nopause"));
-    SetStatus(tr("The compiler is running..."));
+    SetStatus(closeWhenEnded_ ? tr("The compiler is running...")
+                              : tr("The compiler is running... Closing this window answers its wait for Enter."));
     process_.setWorkingDirectory(launch.workingDirectory);
     process_.setProgram(launch.program);
     process_.setArguments(launch.arguments);

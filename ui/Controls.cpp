@@ -16,6 +16,20 @@ namespace Controls {
 
 namespace {
 
+// Long file lists scroll smoothly in a popup whose rows all have one height;
+// the popup is only made when first opened, which keeps start-up quick.
+class DropDownBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (auto* list = qobject_cast<QListView*>(view()))
+            list->setUniformItemSizes(true);
+        QComboBox::showPopup();
+    }
+};
+
 template <class Widget>
 Widget* Placed(Widget* widget, const char* name, QPoint at, QSize size)
 {
@@ -29,6 +43,7 @@ Widget* Placed(Widget* widget, const char* name, QPoint at, QSize size)
 QLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, QPoint at, QSize size)
 {
     auto* label = Placed(new QLabel(text, parent), name, at, size);
+    label->setFont(Look::Tahoma(true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -36,7 +51,6 @@ QLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, QPoin
 QLabel* NoteLabel(QWidget* parent, const char* name, const QString& text, QPoint at, QSize size)
 {
     auto* label = Placed(new QLabel(text, parent), name, at, size);
-    label->setFont(Look::Tahoma(false));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -44,22 +58,19 @@ QLabel* NoteLabel(QWidget* parent, const char* name, const QString& text, QPoint
 
 QLineEdit* TextBox(QWidget* parent, const char* name, QPoint at, QSize size)
 {
-    auto* box = Placed(new QLineEdit(parent), name, at, size);
-    box->setFont(Look::Tahoma(false));
-    return box;
+    return Placed(new QLineEdit(parent), name, at, size);
 }
 
 QComboBox* DropDown(QWidget* parent, const char* name, QPoint at, QSize size, const QStringList& items)
 {
-    auto* box = Placed(new QComboBox(parent), name, at, size);
-    box->setFont(Look::Tahoma(false));
+    auto* box = Placed(new DropDownBox(parent), name, at, size);
+    // One model that takes a whole list at once: thousands of file names fill
+    // in a blink. Set before the box turns editable, so that its completer is
+    // made for this model once.
+    box->setModel(new QStringListModel(box));
     box->setEditable(true);
     // A typed text is never replaced by, or added to, the list.
     box->setInsertPolicy(QComboBox::NoInsert);
-    // One model that takes a whole list at once: thousands of file names fill in a blink.
-    box->setModel(new QStringListModel(box));
-    if (auto* view = qobject_cast<QListView*>(box->view()))
-        view->setUniformItemSizes(true);
     // Suggestions pop up while typing, but only an exact (case-sensitive)
     // match is ever taken for the typed text.
     if (QCompleter* completer = box->completer()) {
@@ -73,13 +84,14 @@ QComboBox* DropDown(QWidget* parent, const char* name, QPoint at, QSize size, co
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QPoint at, bool checked, QSize size)
 {
     auto* box = Placed(new QCheckBox(text, parent), name, at, size);
+    box->setFont(Look::Tahoma(true));
     box->setChecked(checked);
     return box;
 }
 
 QGroupBox* Group(QWidget* parent, const char* name, const QString& title, QPoint at, QSize size)
 {
-    return Placed(new ClassicGroupBox(title, parent), name, at, size);
+    return Placed(new ClassicGroupBox(title, Look::Tahoma(true), parent), name, at, size);
 }
 
 void SetList(QComboBox* box, const QStringList& items, const QString& text)

@@ -29,10 +29,14 @@ namespace {
 constexpr QSize kClientSize{674, 459};
 constexpr int kStatusBarHeight = 22;
 
-QFrame* TabPage(const char* name)
+// A page is added to its tab control before it gets its controls: joining
+// the window later would send every control a font and palette change, and
+// drop-down boxes answer those by building their popups at once.
+QFrame* TabPage(QTabWidget* tabs, const char* name, const QString& caption)
 {
     auto* page = new QFrame;
     page->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(page, caption);
     page->setFrameStyle(QFrame::Box | QFrame::Plain);
     page->setLineWidth(1);
     Look::SetBackground(page, Look::WhiteSmoke);
@@ -45,6 +49,7 @@ FlatButton* Button(QWidget* parent, const char* name, const QString& text, const
     auto* button = new FlatButton(text, background, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(QRect(at, size));
+    button->setFont(Look::Tahoma(true));
     return button;
 }
 
@@ -58,7 +63,7 @@ void Form1::InitializeComponent()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(qApp->windowIcon().isNull() ? Artwork::AppIcon() : qApp->windowIcon());
-    setFont(Look::Tahoma(true));
+    setFont(Look::Tahoma(false));
     Look::SetBackground(this, Look::WhiteSmoke);
 
     BuildMenus();
@@ -72,12 +77,10 @@ void Form1::InitializeComponent()
     tabControl1 = new HotTrackTabWidget(client);
     tabControl1->setObjectName(QStringLiteral("tabControl1"));
     tabControl1->setGeometry(8, 128, 656, 272);
+    tabControl1->HotTrackBar()->setFont(Look::Tahoma(true));
     BuildVmtOptionsPage();
     BuildCompileOptionsPage();
     BuildBlendingOptionsPage();
-    tabControl1->addTab(tabPage2, QStringLiteral("vmt Options"));
-    tabControl1->addTab(tabPage1, QStringLiteral("Compile Options"));
-    tabControl1->addTab(tabPage3, QStringLiteral("Blending Options"));
     tabControl1->setCurrentIndex(0);
 
     clearBtn = Button(client, "clearBtn", QStringLiteral("Clear"), Look::LightGray, {472, 408}, {88, 24});
@@ -88,7 +91,6 @@ void Form1::InitializeComponent()
     statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->setSizeGripEnabled(false);
     statusBar->setFixedHeight(kStatusBarHeight);
-    statusBar->setFont(Look::Tahoma(false));
     setStatusBar(statusBar);
 
     // The window is exactly its menu bar, client area and status bar.
@@ -106,7 +108,6 @@ void Form1::InitializeComponent()
 void Form1::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    bar->setFont(Look::Tahoma(false));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenuItem"));
     file->setFont(Look::Tahoma(false));
@@ -144,7 +145,7 @@ void Form1::BuildHeader(QWidget* client)
 
 void Form1::BuildVmtOptionsPage()
 {
-    tabPage2 = TabPage("tabPage2");
+    tabPage2 = TabPage(tabControl1, "tabPage2", QStringLiteral("vmt Options"));
     QPalette black = tabPage2->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     tabPage2->setPalette(black);
@@ -186,7 +187,7 @@ void Form1::BuildVmtOptionsPage()
 
 void Form1::BuildCompileOptionsPage()
 {
-    tabPage1 = TabPage("tabPage1");
+    tabPage1 = TabPage(tabControl1, "tabPage1", QStringLiteral("Compile Options"));
     QFrame* page = tabPage1;
 
     groupBox3 = Group(page, "groupBox3", QStringLiteral("Vtex Compile Options"), {8, 8}, {632, 72});
@@ -213,7 +214,7 @@ void Form1::BuildCompileOptionsPage()
 
 void Form1::BuildBlendingOptionsPage()
 {
-    tabPage3 = TabPage("tabPage3");
+    tabPage3 = TabPage(tabControl1, "tabPage3", QStringLiteral("Blending Options"));
     QFrame* page = tabPage3;
 
     createBlendedCheckBox =

@@ -1,5 +1,6 @@
 // The main window as it opens: controls, captions, lists, tooltips, start
 // values, geometry and look.
+#include "ClassicGroupBox.h"
 #include "FlatButton.h"
 #include "HotTrackTabWidget.h"
 #include "PictureBox.h"
@@ -65,6 +66,16 @@ QString CaptionOf(QObject* object)
     if (auto* menu = qobject_cast<QMenu*>(object))
         return menu->title();
     return QStringLiteral("<no caption>");
+}
+
+// The font a control shows its caption in.
+QFont CaptionFont(QWidget* control)
+{
+    if (auto* group = qobject_cast<ClassicGroupBox*>(control))
+        return group->TitleFont();
+    if (auto* tabs = qobject_cast<QTabWidget*>(control))
+        return tabs->tabBar()->font();
+    return control->font();
 }
 
 QColor PixelOf(QWidget* widget, QPoint at)
@@ -367,7 +378,9 @@ private slots:
         QTest::newRow("label11") << tahoma << false;
         QTest::newRow("statusBar") << tahoma << false;
         QTest::newRow("label1") << tahoma << true;
+        QTest::newRow("baseTextureBox") << tahoma << false;   // inside a group
         QTest::newRow("groupBox4") << tahoma << true;
+        QTest::newRow("label2") << tahoma << true;
         QTest::newRow("vmtCheck") << tahoma << true;
         QTest::newRow("button1") << tahoma << true;
         QTest::newRow("button2") << tahoma << true;
@@ -381,9 +394,10 @@ private slots:
         QFETCH(bool, bold);
         auto* control = ui->Get<QWidget>(QTest::currentDataTag());
         QVERIFY(control);
-        QCOMPARE(control->font().family(), family);
-        QCOMPARE(control->font().bold(), bold);
-        QCOMPARE(control->font().pointSizeF(), 8.25);
+        const QFont font = CaptionFont(control);
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.pointSizeF(), 8.25);
     }
 
     void fontsResolveToTahoma()

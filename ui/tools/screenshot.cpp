@@ -1,13 +1,15 @@
 // Takes screenshots of the main window (each of its pages) and of the About
 // dialog, for the documentation and for checking the layout by eye:
 //   matwright_screenshot OUTPUT_FOLDER [MATERIAL_FOLDER]
-// With a material folder, its files fill the texture lists first. Run it
+// With a material folder, its files fill the texture lists first and the
+// first of them is picked. Run it
 // under a display (xvfb-run) to capture what the X server shows.
 #include "Form1.h"
 #include "Startup.h"
 #include "about.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -27,6 +29,15 @@ public:
 
 private:
     QString folder_;
+};
+
+// A failure must not wait for someone to press OK.
+class PrintedMessages : public MessageSink {
+public:
+    void Show(const QString& text, const QString& caption) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    }
 };
 
 void Settle()
@@ -65,11 +76,16 @@ int main(int argc, char** argv)
 
     Form1::Parts parts;
     parts.browseFolder = std::make_unique<FixedFolder>(materials);
+    parts.messages = std::make_unique<PrintedMessages>();
     Form1 window(std::move(parts));
     window.show();
     Settle();
-    if (!materials.isEmpty())
+    if (!materials.isEmpty()) {
+        // As in the first compile of the walk-through: the first file, on brick.
         window.button2_Click();
+        window.findChild<QComboBox*>(QStringLiteral("baseTextureBox"))->setCurrentIndex(0);
+        window.findChild<QComboBox*>(QStringLiteral("surfaceComboBox"))->setEditText(QStringLiteral("brick"));
+    }
 
     bool ok = true;
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabControl1"));
