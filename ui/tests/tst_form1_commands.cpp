@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 
 namespace {
@@ -242,6 +243,17 @@ private slots:
         ui->window->button2_Click_1();
         QCOMPARE(ui->Get<QLineEdit>("blendedPathBox")->text(), QStringLiteral("typed"));
         QCOMPARE(ui->vmtFolder->shown, 2);
+    }
+
+    // Menu entries carry no status tips: hovering one must leave the text.
+    void hoveringAMenuKeepsTheStatusText()
+    {
+        ui->vmtFolder->Pick(beach);
+        ui->window->button2_Click_1();
+        QStatusTipEvent tip{QString()};
+        QApplication::sendEvent(ui->window.get(), &tip);
+        QCOMPARE(ui->window->StatusText(),
+                 QStringLiteral("Output directory for blended .vmt file creation has been set."));
     }
 
     void choosersLiveAsLongAsTheWindow()
