@@ -63,7 +63,7 @@ def tga(kind, rle=False, top=False, rtl=False):
     return header + palette + body
 
 
-def png(colour_type, bit_depth=8):
+def png(colour_type, bit_depth=8, empty_first_data=False):
     px = list(pixels())
     raw = b""
     for y in range(H):
@@ -88,6 +88,8 @@ def png(colour_type, bit_depth=8):
     if colour_type == 3:
         out += chunk(b"PLTE", b"".join(bytes(px[i][:3]) for i in range(16)))
         out += chunk(b"tRNS", bytes(px[i][3] for i in range(16)))
+    if empty_first_data:
+        out += chunk(b"IDAT", b"")
     return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
@@ -125,6 +127,7 @@ def main():
     for colour_type in (0, 2, 3, 4, 6):
         write("image", f"png_type{colour_type}.png", png(colour_type))
     write("image", "png_rgba16.png", png(6, 16))
+    write("image", "png_empty_first_data_chunk.png", png(2, empty_first_data=True))
     write("image", "bmp_24.bmp", bmp(24))
     write("image", "bmp_32.bmp", bmp(32))
     write("image", "psd_rgba.psd", psd())

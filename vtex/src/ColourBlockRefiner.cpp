@@ -43,30 +43,34 @@ int MakePalette(int c0, int c1, bool fourColour, float palette[4][3])
     return fourColour ? 4 : 3;
 }
 
-// Total squared error with each pixel on its nearest entry; fills the indices.
-int Evaluate(const Pixels& pixels, const float palette[4][3], int entries, std::uint32_t& indices)
+// Total squared error with each pixel on its nearest entry; fills the
+// indices. Stops early, returning a value of at least `limit`, once the error
+// of the pixels seen so far reaches it.
+int Evaluate(const Pixels& pixels, const float palette[4][3], int entries, std::uint32_t& indices,
+             int limit = 1 << 30)
 {
-    alignas(16) float best[16];
-    alignas(16) int bestEntry[16];
-    for (int i = 0; i < 16; ++i) {
-        best[i] = 1e30f;
-        bestEntry[i] = 0;
-    }
-    for (int k = 0; k < entries; ++k) {
-        const float pr = palette[k][0], pg = palette[k][1], pb = palette[k][2];
-        for (int i = 0; i < 16; ++i) {
-            const float dr = pr - pixels.r[i], dg = pg - pixels.g[i], db = pb - pixels.b[i];
-            const float e = dr * dr + dg * dg + db * db;
-            const bool closer = e < best[i];
-            best[i] = closer ? e : best[i];
-            bestEntry[i] = closer ? k : bestEntry[i];
-        }
-    }
     float total = 0;
     indices = 0;
-    for (int i = 0; i < 16; ++i) {
-        total += best[i] * pixels.weight[i];
-        indices |= std::uint32_t(bestEntry[i]) << (2 * i);
+    for (int group = 0; group < 16; group += 4) {
+        float best[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+        int bestEntry[4] = {0, 0, 0, 0};
+        for (int k = 0; k < entries; ++k) {
+            const float pr = palette[k][0], pg = palette[k][1], pb = palette[k][2];
+            for (int j = 0; j < 4; ++j) {
+                const int i = group + j;
+                const float dr = pr - pixels.r[i], dg = pg - pixels.g[i], db = pb - pixels.b[i];
+                const float e = dr * dr + dg * dg + db * db;
+                const bool closer = e < best[j];
+                best[j] = closer ? e : best[j];
+                bestEntry[j] = closer ? k : bestEntry[j];
+            }
+        }
+        for (int j = 0; j < 4; ++j) {
+            total += best[j] * pixels.weight[group + j];
+            indices |= std::uint32_t(bestEntry[j]) << (2 * (group + j));
+        }
+        if (total >= float(limit))
+            return limit;
     }
     return int(total);
 }
@@ -78,7 +82,7 @@ struct Candidate {
 };
 
 // Evaluates endpoints in four-colour mode, ordered as the block needs them.
-Candidate TryEndpoints(const Pixels& pixels, int c0, int c1, bool fourColourOnly)
+Candidate TryEndpoints(const Pixels& pixels, int c0, int c1, bool fourColourOnly, int limit)
 {
     Candidate candidate;
     if (!fourColourOnly) {
@@ -91,7 +95,7 @@ Candidate TryEndpoints(const Pixels& pixels, int c0, int c1, bool fourColourOnly
     MakePalette(c0, c1, true, palette);
     candidate.c0 = c0;
     candidate.c1 = c1;
-    candidate.error = Evaluate(pixels, palette, 4, candidate.indices);
+    candidate.error = Evaluate(pixels, palette, 4, candidate.indices, limit);
     return candidate;
 }
 
@@ -130,20 +134,28 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         bool improved = false;
         for (int endpoint = 0; endpoint < 2; ++endpoint) {
             for (int channel = 0; channel < 3; ++channel) {
+                // Step one way as long as it helps; only if the first step
+                // fails, try the other way.
                 for (int step = -1; step <= 1; step += 2) {
-                    int trial[2] = {c[0], c[1]};
-                    const int value = ((trial[endpoint] >> kShift[channel]) & kMask[channel]) + step;
-                    if (value < 0 || value > kMask[channel])
-                        continue;
-                    trial[endpoint] = (trial[endpoint] & ~(kMask[channel] << kShift[channel])) |
-                                      (value << kShift[channel]);
-                    const Candidate candidate = TryEndpoints(valid, trial[0], trial[1], fourColourOnly);
-                    if (candidate.error < best.error) {
+                    bool moved = false;
+                    for (;;) {
+                        int trial[2] = {c[0], c[1]};
+                        const int value = ((trial[endpoint] >> kShift[channel]) & kMask[channel]) + step;
+                        if (value < 0 || value > kMask[channel])
+                            break;
+                        trial[endpoint] = (trial[endpoint] & ~(kMask[channel] << kShift[channel])) |
+                                          (value << kShift[channel]);
+                        const Candidate candidate =
+                            TryEndpoints(valid, trial[0], trial[1], fourColourOnly, best.error);
+                        if (candidate.error >= best.error)
+                            break;
                         best = candidate;
                         c[0] = trial[0];
                         c[1] = trial[1];
-                        improved = true;
+                        moved = improved = true;
                     }
+                    if (moved)
+                        break;
                 }
             }
         }
