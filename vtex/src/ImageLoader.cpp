@@ -3,7 +3,7 @@
 #include "CompileError.h"
 #include "FileBytes.h"
 #include "StbImage.h"
-#include "TgaHeader.h"
+#include "PixelDataCheck.h"
 
 #include <stb/stb_image.h>
 
@@ -14,16 +14,28 @@
 namespace vtex {
 namespace {
 
-const char* SniffFormat(const std::uint8_t* data, std::size_t size)
+// The library tries each format's signature and takes TGA, which has none, last.
+ContainerFormat SniffFormat(const std::uint8_t* data, std::size_t size)
 {
     static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= sizeof png && std::memcmp(data, png, sizeof png) == 0)
-        return "PNG";
+        return ContainerFormat::Png;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        return "BMP";
+        return ContainerFormat::Bmp;
     if (size >= 4 && std::memcmp(data, "8BPS", 4) == 0)
-        return "PSD";
-    return "TGA";
+        return ContainerFormat::Psd;
+    return ContainerFormat::Tga;
+}
+
+const char* FormatName(ContainerFormat format)
+{
+    switch (format) {
+    case ContainerFormat::Tga: return "TGA";
+    case ContainerFormat::Png: return "PNG";
+    case ContainerFormat::Bmp: return "BMP";
+    case ContainerFormat::Psd: return "PSD";
+    }
+    return "?";
 }
 
 std::string SizeText(long long width, long long height)
@@ -81,7 +93,8 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
     const int length = int(size);
 
     DecodedPixels decoded;
-    decoded.formatName = SniffFormat(data, size);
+    const ContainerFormat format = SniffFormat(data, size);
+    decoded.formatName = FormatName(format);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
@@ -89,12 +102,11 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
         throw std::runtime_error("the image is " + SizeText(width, height) +
                                  "; width and height must each be a power of two from 1 to " +
                                  std::to_string(kMaxTextureSide));
-    if (std::strcmp(decoded.formatName, "TGA") == 0) {
-        const TgaLayout tga = InspectTga(data, size);
-        if (tga.isTga && !tga.complete)
-            throw std::runtime_error("the TGA file is truncated: its pixel data ends early");
-        decoded.rightToLeft = tga.rightToLeft;
-    }
+    const PixelDataLayout layout = InspectPixelData(format, data, size);
+    if (layout.understood && !layout.complete)
+        throw std::runtime_error(std::string("the ") + decoded.formatName +
+                                 " file is truncated: its pixel data ends early");
+    decoded.rightToLeft = layout.rightToLeft;
 
     // Decoded in the file's own channels: widening to RGBA here, in place,
     // needs less memory than the library's copy.

@@ -196,6 +196,15 @@ private slots:
         QTest::newRow("plain TGA with no pixels") << cut(plain, plain.size() - 18) << truncated;
         QTest::newRow("RLE TGA short by a byte") << cut(rle, 1) << truncated;
         QTest::newRow("RLE TGA cut in a packet header") << cut(rle, rle.size() / 2) << truncated;
+        std::vector<std::uint8_t> bmp;
+        stbi_write_bmp_to_func(AppendToVector, &bmp, 16, 8, 3, source.pixels.get());
+        QTest::newRow("BMP short by a byte") << cut(bmp, 1) << "the BMP file is truncated: its pixel data ends early";
+        // A 43-byte PSD that claims 8192 x 8192 pixels: refused before the
+        // decoder spends seconds filling a quarter of a gigabyte.
+        QByteArray psd("8BPS\0\1\0\0\0\0\0\0\0\4\0\0\x20\0\0\0\x20\0\0\x08\0\3", 26);
+        psd += QByteArray(12, '\0') + QByteArray("\0\0", 2) + QByteArray(5, '\x7f');
+        QTest::newRow("PSD claiming far more than it holds") << psd
+                                                            << "the PSD file is truncated: its pixel data ends early";
         QTest::newRow("empty") << QByteArray() << "the file is empty";
         QTest::newRow("text") << QByteArray("hello, this is not an image at all")
                               << "not an image that can be read (unknown image type)";
