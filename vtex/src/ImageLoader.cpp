@@ -2,8 +2,8 @@
 
 #include "CompileError.h"
 #include "FileBytes.h"
-#include "StbImage.h"
 #include "PixelDataCheck.h"
+#include "StbImage.h"
 
 #include <stb/stb_image.h>
 
@@ -27,7 +27,7 @@ ContainerFormat SniffFormat(const std::uint8_t* data, std::size_t size)
     return ContainerFormat::Tga;
 }
 
-const char* FormatName(ContainerFormat format)
+const char* ContainerName(ContainerFormat format)
 {
     switch (format) {
     case ContainerFormat::Tga: return "TGA";
@@ -46,8 +46,9 @@ std::string SizeText(long long width, long long height)
 void MirrorRows(RgbaImage& image)
 {
     for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image.Row(y));
-        std::reverse(row, row + image.width);
+        std::uint8_t* row = image.Row(y);
+        for (int left = 0, right = image.width - 1; left < right; ++left, --right)
+            std::swap_ranges(row + left * 4, row + left * 4 + 4, row + right * 4);
     }
 }
 
@@ -94,7 +95,7 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
 
     DecodedPixels decoded;
     const ContainerFormat format = SniffFormat(data, size);
-    decoded.formatName = FormatName(format);
+    decoded.formatName = ContainerName(format);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
