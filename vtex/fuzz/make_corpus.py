@@ -123,6 +123,7 @@ def main():
         write("image", f"tga_{kind}_rle_top.tga", tga(kind, rle=True, top=True))
     write("image", "tga_rgba32_right_to_left.tga", tga("rgba32", top=True, rtl=True))
     write("image", "tga_truncated.tga", tga("rgb24")[:-5])
+    write("image", "tga_header_cut.tga", tga("grey8", rle=True)[:17])
     write("image", "tga_300x200_header.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 300, 200, 24, 0))
     for colour_type in (0, 2, 3, 4, 6):
         write("image", f"png_type{colour_type}.png", png(colour_type))

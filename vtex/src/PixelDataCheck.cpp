@@ -43,8 +43,12 @@ unsigned TgaBytesPerColour(unsigned bits)
 PixelDataLayout InspectTga(const std::uint8_t* data, std::size_t size)
 {
     PixelDataLayout layout;
-    if (size < 18)
+    if (size < 18) {
+        // Not even the header: whatever the decoder made of it, it read zeros
+        // past the end.
+        layout.understood = true;
         return layout;
+    }
     const unsigned idLength = data[0];
     const unsigned colourMapType = data[1];
     const unsigned imageType = data[2];

@@ -195,6 +195,8 @@ private slots:
         QTest::newRow("plain TGA short by a byte") << cut(plain, 1) << truncated;
         QTest::newRow("plain TGA with no pixels") << cut(plain, plain.size() - 18) << truncated;
         QTest::newRow("RLE TGA short by a byte") << cut(rle, 1) << truncated;
+        QTest::newRow("TGA header cut short") << QByteArray("\0\0\x0b\0\xff\3\0\0\0\6\0\0\0\x08\0\x20\x10", 17)
+                                              << truncated;
         QTest::newRow("RLE TGA cut in a packet header") << cut(rle, rle.size() / 2) << truncated;
         std::vector<std::uint8_t> bmp;
         stbi_write_bmp_to_func(AppendToVector, &bmp, 16, 8, 3, source.pixels.get());
