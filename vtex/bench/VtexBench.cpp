@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -195,11 +196,8 @@ int main(int argc, char** argv)
     int levels = 1;
     for (int s = size; s > 1; s >>= 1)
         ++levels;
-    const double decodedMiB = double(size) * size * 4 / (1024.0 * 1024.0);
-    std::printf("vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u hardware threads\n",
+    std::printf("vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u hardware threads\n\n",
                 size, size, levels, runs, std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("Decoded image: %.1f MiB (RGBA, 8 bits a channel); memory goal: at most %.1f MiB\n\n", decodedMiB,
-                3 * decodedMiB);
 
     PrintEncoderCandidates(cases);
 
@@ -232,6 +230,8 @@ int main(int argc, char** argv)
                 std::printf("  %-38s %8.3f s %11.2f dB %9.1f MiB\n", row.name.c_str(), row.seconds, row.psnr,
                             row.peakMiB);
         }
+        // The decoded image in the file's own channels: RGB for the opaque one.
+        const double decodedMiB = double(size) * size * (c.alpha ? 4 : 3) / (1024.0 * 1024.0);
         const ToolRow& own = rows.front();
         double fastestPeer = 0, bestPeerPsnr = 0;
         for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -248,10 +248,12 @@ int main(int argc, char** argv)
         const bool timeMet = fastestPeer == 0 || own.seconds <= fastestPeer / 2;
         const bool psnrMet = own.psnr >= bestPeerPsnr;
         const bool memoryMet = own.peakMiB <= 3 * decodedMiB;
-        std::printf("  goals: time %.3f s <= %.3f s (half the fastest peer): %s; PSNR %.2f dB >= %.2f dB (best peer): "
-                    "%s; memory %.1f MiB <= %.1f MiB: %s\n\n",
-                    own.seconds, fastestPeer / 2, timeMet ? "met" : "NOT MET", own.psnr, bestPeerPsnr,
-                    psnrMet ? "met" : "NOT MET", own.peakMiB, 3 * decodedMiB, memoryMet ? "met" : "NOT MET");
+        std::printf("  goal, time:   %.3f s <= %.3f s (half the fastest peer): %s\n", own.seconds, fastestPeer / 2,
+                    timeMet ? "met" : "NOT MET");
+        std::printf("  goal, PSNR:   %.2f dB >= %.2f dB (the best peer): %s\n", own.psnr, bestPeerPsnr,
+                    psnrMet ? "met" : "NOT MET");
+        std::printf("  goal, memory: %.1f MiB <= %.1f MiB (3 x the decoded %s image): %s\n\n", own.peakMiB,
+                    3 * decodedMiB, c.alpha ? "RGBA" : "RGB", memoryMet ? "met" : "NOT MET");
         allGoalsMet = allGoalsMet && timeMet && psnrMet && memoryMet;
     }
     std::printf("%s\n", allGoalsMet ? "All goals met." : "Some goals were not met.");
