@@ -2,6 +2,7 @@
 #include "CompileCommand.h"
 #include "FakeCompileInputs.h"
 #include "RecordingMessageSink.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 namespace {
 
 using Messages = QList<QPair<QString, QString>>;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Keeps what each run saw: the batch file and the options file beside the texture.
 class RecordingInterpreter : public CommandInterpreter {
@@ -302,7 +290,7 @@ private slots:
     {
         UsualRequest(CheckInput::VmtMode);
         QVERIFY(QDir().mkdir("vmt.bat"));
-        WriteBytes(materials_ + "/wall.txt", "kept");
+        QVERIFY(WriteFile(materials_ + "/wall.txt", "kept"));
         Run();
         QCOMPARE(messages_.messages.size(), 1);
         QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
@@ -315,7 +303,7 @@ private slots:
     {
         UsualRequest(CheckInput::VtfMode);
         inputs_.checks[CheckInput::NoLod] = 0;
-        WriteBytes(materials_ + "/wall.txt", "nonice 1\n");
+        QVERIFY(WriteFile(materials_ + "/wall.txt", "nonice 1\n"));
         Run();
         QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{""});
         QCOMPARE(ReadAll(materials_ + "/wall.txt"), QByteArray("nonice 1\n"));

@@ -1,6 +1,7 @@
 #include "CompileOptionsFile.h"
 #include "FakeCompileInputs.h"
 #include "RecordingMessageSink.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,19 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 }  // namespace
 
@@ -89,7 +77,7 @@ private slots:
     void putsBackAFileThatWasThere()
     {
         QTemporaryDir dir;
-        WriteBytes(dir.filePath("wall.txt"), "the user's own notes\n");
+        QVERIFY(WriteFile(dir.filePath("wall.txt"), "the user's own notes\n"));
         FakeCompileInputs inputs;
         inputs.texts[TextInput::MaterialPath] = dir.path();
         inputs.texts[TextInput::BaseTexture] = "wall.tga";
@@ -128,7 +116,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QTemporaryDir dir;
-        WriteBytes(dir.filePath("file"), "x");
+        QVERIFY(WriteFile(dir.filePath("file"), "x"));
         QVERIFY(QDir(dir.path()).mkdir("wall.txt"));
         FakeCompileInputs inputs;
         inputs.texts[TextInput::MaterialPath] = dir.filePath(folder);

@@ -1,4 +1,5 @@
 #include "RecordingMessageSink.h"
+#include "TestFiles.h"
 #include "VMT.h"
 
 #include <QDir>
@@ -7,12 +8,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The record of the usual request: brick wall, surface property brick, no pause.
 VMT BrickWall()

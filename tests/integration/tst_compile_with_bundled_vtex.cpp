@@ -3,36 +3,18 @@
 // layer, and the texture and material that come out must be sound.
 #include "CommandInterpreter.h"
 #include "CompileCommand.h"
-#include "CompileInputs.h"
+#include "FakeCompileInputs.h"
 #include "ImageMetrics.h"
 #include "RecordingMessageSink.h"
+#include "TestFiles.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
 #include "VtfReader.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-class Inputs : public CompileInputs {
-public:
-    QString Text(TextInput input) const override { return texts.value(input); }
-    int CheckState(CheckInput input) const override { return checks.value(input, 0); }
-    QHash<TextInput, QString> texts;
-    QHash<CheckInput, int> checks;
-};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class CompileWithBundledVtexTest : public QObject {
     Q_OBJECT
@@ -57,12 +39,9 @@ private slots:
         QVERIFY(QDir::setCurrent(sdk.filePath("cwd")));
         const vtex::RgbaImage image = vtex::test::MakeBrickTexture(64, 32);
         const std::vector<std::uint8_t> tga = vtex::test::EncodeTga(image, {});
-        QFile file(source + "/wall.tga");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(tga.data()), qint64(tga.size()));
-        file.close();
+        QVERIFY(WriteFile(source + "/wall.tga", QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
 
-        Inputs inputs;
+        FakeCompileInputs inputs;
         inputs.checks[mode] = 1;
         inputs.checks[CheckInput::QuietCompile] = 1;
         inputs.checks[CheckInput::NoLod] = 1;

@@ -2,6 +2,7 @@
 // interpreter and a stand-in compiler found under sourcesdk.
 #include "CompilerOutputDialog.h"
 #include "FakeVtexLog.h"
+#include "TestFiles.h"
 #include "UiTestSupport.h"
 
 #include <QCheckBox>
@@ -17,12 +18,6 @@ using Messages = QList<QPair<QString, QString>>;
 
 const QPair<QString, QString> kCompleted{QStringLiteral("Execution of vtex.exe has completed.\t\t"),
                                          QStringLiteral("Completed")};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
