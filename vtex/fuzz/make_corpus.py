@@ -131,6 +131,7 @@ def main():
     write("image", "png_empty_first_data_chunk.png", png(2, empty_first_data=True))
     write("image", "bmp_24.bmp", bmp(24))
     write("image", "bmp_32.bmp", bmp(32))
+    write("image", "bmp_header_cut.bmp", bmp(24)[:30])
     write("image", "psd_rgba.psd", psd())
 
     write("options", "window.txt", b"&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")

@@ -117,25 +117,31 @@ PixelDataLayout InspectTga(const std::uint8_t* data, std::size_t size)
 PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
 {
     PixelDataLayout layout;
+    layout.understood = true;  // the signature matched; a header cut short is a truncated file
     if (size < 18)
         return layout;
     const std::uint32_t headerSize = Read32(data + 14);
+    if (headerSize != 12 && headerSize < 40) {
+        layout.understood = false;
+        return layout;
+    }
+    if (size < (headerSize == 12 ? 26u : 30u))
+        return layout;
     std::uint64_t width = 0, height = 0, bits = 0;
-    if (headerSize == 12 && size >= 26) {
+    if (headerSize == 12) {
         width = Read16(data + 18);
         height = Read16(data + 20);
         bits = Read16(data + 24);
-    } else if (headerSize >= 40 && size >= 34) {
+    } else {
         width = std::uint64_t(std::max<std::int64_t>(0, std::int32_t(Read32(data + 18))));
         const std::int64_t signedHeight = std::int32_t(Read32(data + 22));
         height = std::uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);
         bits = Read16(data + 28);
-    } else {
+    }
+    if (width == 0 || height == 0 || bits == 0 || bits > 32) {
+        layout.understood = false;
         return layout;
     }
-    if (width == 0 || height == 0 || bits == 0 || bits > 32)
-        return layout;
-    layout.understood = true;
     const std::uint64_t stride = (width * bits + 31) / 32 * 4;
     const std::uint64_t needed = 14 + std::uint64_t(headerSize) + stride * (height - 1) + (width * bits + 7) / 8;
     layout.complete = size >= needed;
@@ -147,15 +153,17 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
 PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
 {
     PixelDataLayout layout;
+    layout.understood = true;  // the signature matched; a header cut short is a truncated file
     if (size < 26)
         return layout;
     const unsigned channels = Read16BigEndian(data + 12);
     const std::uint64_t height = Read32BigEndian(data + 14);
     const std::uint64_t width = Read32BigEndian(data + 18);
     const unsigned depth = Read16BigEndian(data + 22);
-    if (channels > 16 || (depth != 8 && depth != 16))
+    if (channels > 16 || (depth != 8 && depth != 16)) {
+        layout.understood = false;
         return layout;
-    layout.understood = true;
+    }
     std::uint64_t offset = 26;
     for (int section = 0; section < 3; ++section) {
         if (offset + 4 > size)

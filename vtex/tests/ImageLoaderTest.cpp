@@ -201,6 +201,9 @@ private slots:
         std::vector<std::uint8_t> bmp;
         stbi_write_bmp_to_func(AppendToVector, &bmp, 16, 8, 3, source.pixels.get());
         QTest::newRow("BMP short by a byte") << cut(bmp, 1) << "the BMP file is truncated: its pixel data ends early";
+        QTest::newRow("BMP of 32 bytes claiming 2048 x 8192")
+            << QByteArray("BM\xb6\x26\0\0\0\0\0\0\x73\0\0\0\x28\0\0\0\0\x08\0\0\0\x20\0\0\1\0\1\0\0\0", 32)
+            << "the BMP file is truncated: its pixel data ends early";
         // A 43-byte PSD that claims 8192 x 8192 pixels: refused before the
         // decoder spends seconds filling a quarter of a gigabyte.
         QByteArray psd("8BPS\0\1\0\0\0\0\0\0\0\4\0\0\x20\0\0\0\x20\0\0\x08\0\3", 26);
