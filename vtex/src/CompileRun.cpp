@@ -50,8 +50,9 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
     const std::filesystem::path texture = PathFromUtf8(command.texture);
     out << "vtex: compiling " << PathToUtf8(texture) << std::endl;
 
-    // Work out where everything goes before the slow part, so that a missing
-    // folder fails at once.
+    // Where everything goes is known first; the output folder is checked or
+    // created once the image has proved usable (a broken image leaves no new
+    // folders behind) and before the slow part.
     const OutputPlace place = PlaceOutputs(texture);
     const std::filesystem::path optionsFile = OptionsFileFor(texture);
     const CompileOptions options = ReadCompileOptions(optionsFile);
