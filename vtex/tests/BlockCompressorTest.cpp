@@ -47,7 +47,7 @@ private slots:
                 const double start = Psnr(RoundTrip(image, format, BlockEncoder::StbDxt, pool), image, channels);
                 const double refined = Psnr(RoundTrip(image, format, kDefaultEncoder, pool), image, channels);
                 QVERIFY2(refined >= start, qPrintable(QString("%1 < %2").arg(refined).arg(start)));
-                QVERIFY(refined > 40.0);
+                QVERIFY(refined > 30.0);
             }
         }
     }

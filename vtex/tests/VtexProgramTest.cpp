@@ -172,7 +172,7 @@ private slots:
         if (format == 3 || format == 12)  // uncompressed
             QCOMPARE(MaxDifference(largest, source, channels), 0);
         else
-            QVERIFY2(Psnr(largest, source, channels) > 36.0, qPrintable(QString::number(Psnr(largest, source, channels))));
+            QVERIFY2(Psnr(largest, source, channels) > 28.0, qPrintable(QString::number(Psnr(largest, source, channels))));
 
         // Reflectivity: the mean of the source in linear light.
         for (int c = 0; c < 3; ++c) {

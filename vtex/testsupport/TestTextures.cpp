@@ -38,12 +38,13 @@ float ValueNoise(float x, float y, int period, std::uint32_t seed)
     return top + (bottom - top) * fy;
 }
 
-// Fractal noise over u, v in [0, 1), starting at a lattice of baseCells.
-float Fractal(float u, float v, int baseCells, int octaves, std::uint32_t seed)
+// Fractal noise over u, v in [0, 1), starting at a lattice of baseCells; each
+// finer octave keeps `persistence` of the amplitude of the one before.
+float Fractal(float u, float v, int baseCells, int octaves, std::uint32_t seed, float persistence = 0.5f)
 {
     float sum = 0, amplitude = 0.5f, norm = 0;
     int cells = baseCells;
-    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= 0.5f) {
+    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= persistence) {
         sum += amplitude * ValueNoise(u * cells, v * cells, cells, seed + std::uint32_t(o));
         norm += amplitude;
     }
@@ -94,13 +95,16 @@ RgbaImage MakeBrickTexture(int width, int height)
 
             const std::uint32_t id = Hash(brick & 3, course, 99);
             const float shade = 0.75f + 0.35f * Unit(id);
-            const float grain = Fractal(u, v, 16, grainOctaves, 3);
+            // Rough grain down to the pixel, and small pits.
+            const float grain = Fractal(u, v, 16, grainOctaves, 3, 0.72f);
+            const float pits = SmoothStep(0.6f, 0.68f, Fractal(u, v, 128, std::max(1, grainOctaves - 3), 13, 0.6f));
             const float spots = SmoothStep(0.62f, 0.7f, Fractal(u, v, 8, 4, 11));
-            float r = (0.56f + 0.2f * (grain - 0.5f)) * shade * (1.0f - 0.35f * spots);
-            float g = (0.27f + 0.12f * (grain - 0.5f)) * shade * (1.0f - 0.3f * spots);
-            float b = (0.19f + 0.08f * (grain - 0.5f)) * shade;
+            const float dark = (1.0f - 0.35f * spots) * (1.0f - 0.45f * pits);
+            float r = (0.56f + 0.45f * (grain - 0.5f)) * shade * dark;
+            float g = (0.27f + 0.3f * (grain - 0.5f)) * shade * dark;
+            float b = (0.19f + 0.2f * (grain - 0.5f)) * shade * (1.0f - 0.3f * pits);
 
-            const float fine = Fractal(u, v, 64, std::max(1, grainOctaves - 2), 5);
+            const float fine = Fractal(u, v, 64, std::max(1, grainOctaves - 2), 5, 0.7f);
             r = Mix(r, 0.66f + 0.15f * (fine - 0.5f), mortar);
             g = Mix(g, 0.64f + 0.15f * (fine - 0.5f), mortar);
             b = Mix(b, 0.58f + 0.15f * (fine - 0.5f), mortar);
@@ -130,12 +134,12 @@ RgbaImage MakeDecalTexture(int width, int height)
         std::uint8_t* p = image.Row(y);
         for (int x = 0; x < width; ++x, p += 4) {
             const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
-            const float detail = Fractal(u, v, 8, octaves, 41);
+            const float detail = Fractal(u, v, 8, octaves, 41, 0.7f);
             const float streaks = 0.5f + 0.5f * std::sin(u * 40.0f + 6.0f * Fractal(u, v, 4, 4, 43));
             // Rust to soot across the image, with drips of lighter grime.
-            float r = Mix(0.55f, 0.12f, u) + 0.25f * (detail - 0.5f);
-            float g = Mix(0.30f, 0.11f, u) + 0.2f * (detail - 0.5f);
-            float b = Mix(0.12f, 0.10f, u) + 0.15f * (detail - 0.5f) + 0.1f * v;
+            float r = Mix(0.55f, 0.12f, u) + 0.4f * (detail - 0.5f);
+            float g = Mix(0.30f, 0.11f, u) + 0.32f * (detail - 0.5f);
+            float b = Mix(0.12f, 0.10f, u) + 0.24f * (detail - 0.5f) + 0.1f * v;
             r += 0.12f * streaks * v;
             g += 0.1f * streaks * v;
 
@@ -143,7 +147,9 @@ RgbaImage MakeDecalTexture(int width, int height)
             const float dx = u - 0.5f, dy = v - 0.45f;
             const float radius = std::sqrt(dx * dx * 1.4f + dy * dy);
             const float ragged = 0.18f * (Fractal(u, v, 8, octaves, 47) - 0.5f);
-            const float alpha = 1.0f - SmoothStep(0.22f, 0.46f, radius + ragged);
+            // Flaked-off spots with hard edges punch holes into it.
+            const float flakes = SmoothStep(0.63f, 0.65f, Fractal(u, v, 16, 4, 53));
+            const float alpha = (1.0f - SmoothStep(0.22f, 0.46f, radius + ragged)) * (1.0f - flakes);
             p[0] = Byte(r);
             p[1] = Byte(g);
             p[2] = Byte(b);
