@@ -1,5 +1,6 @@
 #include "ColorSpace.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,19 +56,38 @@ const float* SrgbToLinearTable()
     return GetTables().toLinear.data();
 }
 
-std::uint8_t LinearToSrgb(float linear)
+namespace {
+
+std::uint8_t Encode(const Tables& tables, float linear)
 {
     if (!(linear > 0.0f))  // also catches NaN
         return 0;
     if (linear >= 1.0f)
         return 255;
-    const Tables& tables = GetTables();
     int code = tables.toSrgb[unsigned(linear * 65535.0f)];
     if (linear >= tables.upperBound[code])
         ++code;
     else if (code > 0 && linear < tables.upperBound[code - 1])  // float rounding of the index
         --code;
     return std::uint8_t(code);
+}
+
+}  // namespace
+
+std::uint8_t LinearToSrgb(float linear)
+{
+    return Encode(GetTables(), linear);
+}
+
+void EncodeLinearRow(const float* rgba, std::size_t pixels, std::uint8_t* out)
+{
+    const Tables& tables = GetTables();
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4, out += 4) {
+        out[0] = Encode(tables, rgba[0]);
+        out[1] = Encode(tables, rgba[1]);
+        out[2] = Encode(tables, rgba[2]);
+        out[3] = std::uint8_t(std::clamp(rgba[3], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
 }
 
 }  // namespace vtex

@@ -68,11 +68,6 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     return taps;
 }
 
-std::uint8_t ToByte(float alpha)
-{
-    return std::uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
 }  // namespace
 
 int FullMipCount(int width, int height)
@@ -90,49 +85,68 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
     RgbaImage target = RgbaImage::Allocate(std::max(1, source.width / 2), std::max(1, source.height / 2));
     const float* toLinear = SrgbToLinearTable();
     const int sourceWidth = source.width;
+    const int targetWidth = target.width;
+    const std::size_t rowFloats = std::size_t(targetWidth) * 4;
 
-    // Rows in groups, so that each job is worth handing to a thread.
-    const int rowsPerJob = std::max(1, 16384 / std::max(1, sourceWidth));
+    // Each job makes a band of output rows. It turns every source row that the
+    // band needs into linear light and filters it across once, then combines
+    // those rows down the band; the band's rows are all the memory it needs.
+    const int rowsPerJob = std::clamp(target.height / 64, 1, 16);
     const std::size_t jobs = std::size_t((target.height + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
-        std::vector<float> column(std::size_t(sourceWidth) * 4);  // one vertically filtered row
-        const int rowEnd = std::min(target.height, int(job + 1) * rowsPerJob);
-        for (int y = int(job) * rowsPerJob; y < rowEnd; ++y) {
-            // Vertical pass first: one row of the full width, in linear light.
-            std::fill(column.begin(), column.end(), 0.0f);
+        const int rowBegin = int(job) * rowsPerJob;
+        const int rowEnd = std::min(target.height, rowBegin + rowsPerJob);
+
+        std::vector<int> sourceRows;  // distinct, in order of first use
+        for (int y = rowBegin; y < rowEnd; ++y) {
             for (int k = 0; k < vertical.tapsPerOutput; ++k) {
-                const std::size_t tap = std::size_t(y) * vertical.tapsPerOutput + k;
-                const float w = vertical.weight[tap];
-                const std::uint8_t* row = source.Row(vertical.index[tap]);
-                float* out = column.data();
-                for (int x = 0; x < sourceWidth; ++x) {
-                    out[0] += w * toLinear[row[0]];
-                    out[1] += w * toLinear[row[1]];
-                    out[2] += w * toLinear[row[2]];
-                    out[3] += w * (row[3] * (1.0f / 255.0f));
-                    out += 4;
-                    row += 4;
-                }
+                const int row = vertical.index[std::size_t(y) * vertical.tapsPerOutput + k];
+                if (std::find(sourceRows.begin(), sourceRows.end(), row) == sourceRows.end())
+                    sourceRows.push_back(row);
             }
-            // Then across it.
-            std::uint8_t* out = target.Row(y);
-            for (int x = 0; x < target.width; ++x) {
+        }
+        std::vector<float> linear(std::size_t(sourceWidth) * 4);
+        std::vector<float> across(sourceRows.size() * rowFloats);
+        for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
+            const std::uint8_t* in = source.Row(sourceRows[slot]);
+            for (int x = 0; x < sourceWidth; ++x, in += 4) {
+                linear[std::size_t(x) * 4 + 0] = toLinear[in[0]];
+                linear[std::size_t(x) * 4 + 1] = toLinear[in[1]];
+                linear[std::size_t(x) * 4 + 2] = toLinear[in[2]];
+                linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
+            }
+            float* out = across.data() + slot * rowFloats;
+            for (int x = 0; x < targetWidth; ++x, out += 4) {
                 float r = 0, g = 0, b = 0, a = 0;
                 for (int k = 0; k < horizontal.tapsPerOutput; ++k) {
                     const std::size_t tap = std::size_t(x) * horizontal.tapsPerOutput + k;
                     const float w = horizontal.weight[tap];
-                    const float* p = column.data() + std::size_t(horizontal.index[tap]) * 4;
+                    const float* p = linear.data() + std::size_t(horizontal.index[tap]) * 4;
                     r += w * p[0];
                     g += w * p[1];
                     b += w * p[2];
                     a += w * p[3];
                 }
-                out[0] = LinearToSrgb(r);
-                out[1] = LinearToSrgb(g);
-                out[2] = LinearToSrgb(b);
-                out[3] = ToByte(a);
-                out += 4;
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+                out[3] = a;
             }
+        }
+
+        std::vector<float> sum(rowFloats);
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (int k = 0; k < vertical.tapsPerOutput; ++k) {
+                const std::size_t tap = std::size_t(y) * vertical.tapsPerOutput + k;
+                const std::size_t slot = std::size_t(
+                    std::find(sourceRows.begin(), sourceRows.end(), vertical.index[tap]) - sourceRows.begin());
+                const float w = vertical.weight[tap];
+                const float* row = across.data() + slot * rowFloats;
+                for (std::size_t i = 0; i < rowFloats; ++i)
+                    sum[i] += w * row[i];
+            }
+            EncodeLinearRow(sum.data(), std::size_t(targetWidth), target.Row(y));
         }
     });
     return target;
