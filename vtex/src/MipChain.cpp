@@ -91,7 +91,7 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
     // Each job makes a band of output rows. It turns every source row that the
     // band needs into linear light and filters it across once, then combines
     // those rows down the band; the band's rows are all the memory it needs.
-    const int rowsPerJob = std::clamp(target.height / 64, 1, 16);
+    const int rowsPerJob = std::clamp(target.height / 64, 1, 8);
     const std::size_t jobs = std::size_t((target.height + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
         const int rowBegin = int(job) * rowsPerJob;
