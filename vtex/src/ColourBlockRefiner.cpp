@@ -123,14 +123,10 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         const int entries = MakePalette(best.c0, best.c1, fourColour, palette);
         best.error = Evaluate(valid, palette, entries, best.indices);
     }
-    const Candidate original = best;
-    if (best.error == 0)
-        return;
-
     static const int kShift[3] = {11, 5, 0};
     static const int kMask[3] = {31, 63, 31};
     int c[2] = {best.c0, best.c1};
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
+    for (int pass = 0; pass < kMaxPasses && best.error > 0; ++pass) {
         bool improved = false;
         for (int endpoint = 0; endpoint < 2; ++endpoint) {
             for (int channel = 0; channel < 3; ++channel) {
@@ -162,8 +158,8 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         if (!improved || best.error == 0)
             break;
     }
-    if (best.error >= original.error)
-        return;
+    // Written even when the endpoints stay: the nearest entries are never
+    // worse than the indices the block came with.
     block[0] = std::uint8_t(best.c0 & 0xff);
     block[1] = std::uint8_t(best.c0 >> 8);
     block[2] = std::uint8_t(best.c1 & 0xff);
