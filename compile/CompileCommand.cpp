@@ -4,7 +4,6 @@
 #include "CompileInputs.h"
 #include "CompileOptionsFile.h"
 #include "EditExt.h"
-#include "FindChar.h"
 #include "MessageSink.h"
 #include "NameRules.h"
 #include "UnsafeValueCheck.h"
@@ -38,90 +37,75 @@ bool Require(bool present, const char* message, MessageSink& messages)
     return present;
 }
 
-bool HasFolder(const QString& name)
-{
-    return FindChar().DoesCharExist(name, QStringLiteral("/")) == 1;
-}
-
-// A non-empty name without a folder gets the material folder in front.
+// Only a non-empty name is qualified with the material folder.
 QString Qualified(const QString& name, const QString& folderName)
 {
-    return name.isEmpty() || HasFolder(name) ? name : FolderQualifiedName(name, folderName);
+    return name.isEmpty() ? name : FolderQualifiedName(name, folderName);
 }
 
-}  // namespace
-
-CompileCommand::CompileCommand(const CompileInputs& inputs, MessageSink& messages, CommandInterpreter& interpreter)
-    : inputs_(inputs), messages_(messages), interpreter_(interpreter)
+// Writes the two-texture material itself; no compiler runs.
+void RunBlended(const Request& in, MessageSink& messages)
 {
+    const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
+    const EditExt names;
+    const int transform = in[CheckInput::TextureTransform] == 1 ? 1 : 0;
+    const QString baseTexture = names.RemoveExtension(Qualified(in[TextInput::BaseTexture], folderName));
+    const QString baseTexture2 = names.RemoveExtension(Qualified(in[TextInput::BaseTexture2], folderName));
+    const QString bumpMap = names.RemoveExtension(Qualified(in[TextInput::BumpMap], folderName));
+    const QString bumpMap2 = names.RemoveExtension(Qualified(in[TextInput::BumpMap2], folderName));
+    const QString toolTexture = names.RemoveExtension(in[TextInput::ToolTexture]);
+    const QString blendedName = names.RemoveExtension(in[TextInput::BlendedName]);
+    const QString outputPath = JoinPath(in[TextInput::OutputFolder], blendedName + QStringLiteral(".vmt"));
+
+    VMT material;
+    material.SetShader(in[TextInput::Shader]);
+    material.SetBaseTexture(baseTexture);
+    material.SetBaseTexture2(baseTexture2);
+    material.SetKeyWords(in[TextInput::KeyWords]);
+    material.SetToolTexture(toolTexture);
+    material.SetTextureTransform(transform);
+    material.SetDetail(in[TextInput::Detail]);
+    material.SetDetailType(in[TextInput::DetailType]);
+    material.SetSurfaceProp(in[TextInput::SurfaceProp]);
+    material.SetBumpMap2(bumpMap2);
+    material.SetBumpMap(bumpMap);
+    material.SetSurfaceProp2(in[TextInput::SurfaceProp2]);
+
+    bool ready = Require(!in[TextInput::Shader].isEmpty(),
+                         "You have not provided a proper shader for your .vmt file.", messages);
+    ready &= Require(!baseTexture.isEmpty(), "You have not selected a base texture for your .vmt file.", messages);
+    ready &= Require(!baseTexture2.isEmpty(), "You have not selected a base texture 2 for your .vmt file.",
+                     messages);
+    // A name such as ".vmt" has no stem to name the file by.
+    ready &= Require(!blendedName.isEmpty(), "You have not provided a name for you blended .vmt file.", messages);
+    ready &= Require(!in[TextInput::OutputFolder].isEmpty(), "Please select a proper output path for your file.",
+                     messages);
+    ready &= CheckValuesAreSafe({{TextInput::Shader, in[TextInput::Shader]},
+                                 {TextInput::BaseTexture, baseTexture},
+                                 {TextInput::BaseTexture2, baseTexture2},
+                                 {TextInput::BumpMap, bumpMap},
+                                 {TextInput::BumpMap2, bumpMap2},
+                                 {TextInput::ToolTexture, toolTexture},
+                                 {TextInput::SurfaceProp, in[TextInput::SurfaceProp]},
+                                 {TextInput::SurfaceProp2, in[TextInput::SurfaceProp2]},
+                                 {TextInput::Detail, in[TextInput::Detail]},
+                                 {TextInput::DetailType, in[TextInput::DetailType]},
+                                 {TextInput::KeyWords, in[TextInput::KeyWords]}},
+                                messages);
+    if (ready && material.WriteBlendedVMT(outputPath, messages))
+        messages.Show(QStringLiteral("Your blended vmt file has been created in your destination directory."),
+                       QStringLiteral("Completed"));
 }
 
-void CompileCommand::Run()
+// Writes vmt.bat (texture and material) or vtf.bat (texture only) and runs it
+// with the options file in place.
+void RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, MessageSink& messages,
+                 CommandInterpreter& interpreter)
 {
-    const Request in(inputs_);
-    const bool blended = in[CheckInput::BlendedMode] == 1;
-    const bool vmt = in[CheckInput::VmtMode] == 1;
-    const bool vtf = in[CheckInput::VtfMode] == 1;
-    if (!blended && !vmt && !vtf) {
-        messages_.Show(QStringLiteral("You must make a selection from the Options Section"), kError);
-        return;
-    }
-
     const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
     const EditExt names;
 
-    if (blended) {
-        const int transform = in[CheckInput::TextureTransform] == 1 ? 1 : 0;
-        const QString baseTexture = names.RemoveExtension(Qualified(in[TextInput::BaseTexture], folderName));
-        const QString baseTexture2 = names.RemoveExtension(Qualified(in[TextInput::BaseTexture2], folderName));
-        const QString bumpMap = names.RemoveExtension(Qualified(in[TextInput::BumpMap], folderName));
-        const QString bumpMap2 = names.RemoveExtension(Qualified(in[TextInput::BumpMap2], folderName));
-        const QString toolTexture = names.RemoveExtension(in[TextInput::ToolTexture]);
-        const QString blendedName = names.RemoveExtension(in[TextInput::BlendedName]);
-        const QString outputPath = JoinPath(in[TextInput::OutputFolder], blendedName + QStringLiteral(".vmt"));
-
-        VMT material;
-        material.SetShader(in[TextInput::Shader]);
-        material.SetBaseTexture(baseTexture);
-        material.SetBaseTexture2(baseTexture2);
-        material.SetKeyWords(in[TextInput::KeyWords]);
-        material.SetToolTexture(toolTexture);
-        material.SetTextureTransform(transform);
-        material.SetDetail(in[TextInput::Detail]);
-        material.SetDetailType(in[TextInput::DetailType]);
-        material.SetSurfaceProp(in[TextInput::SurfaceProp]);
-        material.SetBumpMap2(bumpMap2);
-        material.SetBumpMap(bumpMap);
-        material.SetSurfaceProp2(in[TextInput::SurfaceProp2]);
-
-        bool ready = Require(!in[TextInput::Shader].isEmpty(),
-                             "You have not provided a proper shader for your .vmt file.", messages_);
-        ready &= Require(!baseTexture.isEmpty(), "You have not selected a base texture for your .vmt file.", messages_);
-        ready &= Require(!baseTexture2.isEmpty(), "You have not selected a base texture 2 for your .vmt file.",
-                         messages_);
-        // A name such as ".vmt" has no stem to name the file by.
-        ready &= Require(!blendedName.isEmpty(), "You have not provided a name for you blended .vmt file.", messages_);
-        ready &= Require(!in[TextInput::OutputFolder].isEmpty(), "Please select a proper output path for your file.",
-                         messages_);
-        ready &= CheckValuesAreSafe({{TextInput::Shader, in[TextInput::Shader]},
-                                     {TextInput::BaseTexture, baseTexture},
-                                     {TextInput::BaseTexture2, baseTexture2},
-                                     {TextInput::BumpMap, bumpMap},
-                                     {TextInput::BumpMap2, bumpMap2},
-                                     {TextInput::ToolTexture, toolTexture},
-                                     {TextInput::SurfaceProp, in[TextInput::SurfaceProp]},
-                                     {TextInput::SurfaceProp2, in[TextInput::SurfaceProp2]},
-                                     {TextInput::Detail, in[TextInput::Detail]},
-                                     {TextInput::DetailType, in[TextInput::DetailType]},
-                                     {TextInput::KeyWords, in[TextInput::KeyWords]}},
-                                    messages_);
-        if (ready && material.WriteBlendedVMT(outputPath, messages_))
-            messages_.Show(QStringLiteral("Your blended vmt file has been created in your destination directory."),
-                           QStringLiteral("Completed"));
-        return;
-    }
-
-    // Compiler modes. A bump map is named by its stem, with its folder.
+    // A bump map is named by its stem, with its folder.
     const QString bumpStem = names.RemoveExtension(in[TextInput::BumpMap]);
     const QString bumpMap = Qualified(bumpStem, folderName);
 
@@ -144,11 +128,11 @@ void CompileCommand::Run()
     material.SetQuietCompile(in[CheckInput::QuietCompile]);
 
     bool ready = Require(!in[TextInput::MaterialPath].isEmpty(),
-                         "You have not set a path to your materialsrc folder.  Please select a proper path.", messages_);
+                         "You have not set a path to your materialsrc folder.  Please select a proper path.", messages);
     QList<QPair<TextInput, QString>> carried{{TextInput::MaterialPath, in[TextInput::MaterialPath]}};
     if (vmt) {
         ready &= Require(!in[TextInput::Shader].isEmpty(), "You have not provided a proper shader for your .vmt file.",
-                         messages_);
+                         messages);
         carried += {{TextInput::Shader, in[TextInput::Shader]},
                     {TextInput::SurfaceProp, in[TextInput::SurfaceProp]},
                     {TextInput::BumpMap, bumpMap},
@@ -160,21 +144,45 @@ void CompileCommand::Run()
                     {TextInput::EnvMapTint, in[TextInput::EnvMapTint]},
                     {TextInput::ToolTexture, in[TextInput::ToolTexture]}};
     }
-    ready &= Require(!in[TextInput::BaseTexture].isEmpty(), "You have not entered a tga file to compile.", messages_);
+    ready &= Require(!in[TextInput::BaseTexture].isEmpty(), "You have not entered a tga file to compile.", messages);
     carried.append({TextInput::BaseTexture, in[TextInput::BaseTexture]});
-    ready &= CheckValuesAreSafe(carried, messages_);
+    ready &= CheckValuesAreSafe(carried, messages);
     if (!ready)
         return;
 
     // The options file exists only for the run, and only once nothing can stop it.
     CompileOptionsFile options;
-    if (!options.Write(inputs_, messages_))
+    if (!options.Write(inputs, messages))
         return;
     const QString batch = vmt ? QStringLiteral("vmt.bat") : QStringLiteral("vtf.bat");
-    const bool written = vmt ? material.WriteVMT(batch, messages_) : material.WriteVTF(batch, messages_);
+    const bool written = vmt ? material.WriteVMT(batch, messages) : material.WriteVTF(batch, messages);
     if (written) {
-        interpreter_.RunBatch(batch);
-        messages_.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));
+        interpreter.RunBatch(batch);
+        messages.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));
     }
-    options.Remove(messages_);
+    options.Remove(messages);
+}
+
+}  // namespace
+
+CompileCommand::CompileCommand(const CompileInputs& inputs, MessageSink& messages, CommandInterpreter& interpreter)
+    : inputs_(inputs), messages_(messages), interpreter_(interpreter)
+{
+}
+
+void CompileCommand::Run()
+{
+    const Request in(inputs_);
+    const bool blended = in[CheckInput::BlendedMode] == 1;
+    const bool vmt = in[CheckInput::VmtMode] == 1;
+    const bool vtf = in[CheckInput::VtfMode] == 1;
+    if (!blended && !vmt && !vtf) {
+        messages_.Show(QStringLiteral("You must make a selection from the Options Section"), kError);
+        return;
+    }
+    // The blended mode wins over the compiler modes, vmt.bat over vtf.bat.
+    if (blended)
+        RunBlended(in, messages_);
+    else
+        RunCompiler(in, vmt, inputs_, messages_, interpreter_);
 }

@@ -9,7 +9,6 @@ bool CanCarrySafely(const QString& value);
 
 class MessageSink;
 
-
 // A writer's last guard for callers that did not check their values: when any
 // value cannot be carried safely, says that `path` was not written (caption
 // "Error") and returns true.
