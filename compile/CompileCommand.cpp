@@ -94,7 +94,7 @@ void RunBlended(const Request& in, MessageSink& messages)
                                 messages);
     if (ready && material.WriteBlendedVMT(outputPath, messages))
         messages.Show(QStringLiteral("Your blended vmt file has been created in your destination directory."),
-                       QStringLiteral("Completed"));
+                      QStringLiteral("Completed"));
 }
 
 // Writes vmt.bat (texture and material) or vtf.bat (texture only) and runs it
