@@ -2,6 +2,7 @@
 
 #include "CompileError.h"
 #include "FileBytes.h"
+#include "PfmDecoder.h"
 #include "PixelDataCheck.h"
 #include "StbImage.h"
 
@@ -166,10 +167,20 @@ LoadedImage FinishImage(DecodedPixels decoded)
     return result;
 }
 
+LoadedImage DecodeHdr(const std::uint8_t* data, std::size_t size)
+{
+    LoadedImage result;
+    result.hdr = DecodePfm(data, size);
+    result.formatName = "PFM";
+    return result;
+}
+
 }  // namespace
 
 LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
 {
+    if (LooksLikePfm(data, size))
+        return DecodeHdr(data, size);
     return FinishImage(DecodePixels(data, size));
 }
 
@@ -179,6 +190,8 @@ LoadedImage LoadImageFile(const std::filesystem::path& file)
         DecodedPixels decoded;
         {
             const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
+            if (LooksLikePfm(bytes.data.get(), bytes.size))
+                return DecodeHdr(bytes.data.get(), bytes.size);
             decoded = DecodePixels(bytes.data.get(), bytes.size);
         }  // the file's bytes go before the image grows
         return FinishImage(std::move(decoded));

@@ -3,6 +3,7 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,12 @@ std::uint32_t VtfFile::LevelHeight(std::size_t level) const
     return std::max<std::uint32_t>(1, height >> level);
 }
 
+std::span<const std::uint8_t> VtfFile::Image(std::size_t level, std::uint32_t frame, std::uint32_t face) const
+{
+    const std::size_t size = VtfImageBytes(format, LevelWidth(level), LevelHeight(level));
+    return levels[level].subspan((std::size_t(frame) * faces + face) * size, size);
+}
+
 std::size_t VtfImageBytes(std::int32_t format, std::uint32_t width, std::uint32_t height)
 {
     const std::size_t blocks = std::size_t(std::max<std::uint32_t>(1, (width + 3) / 4)) *
@@ -54,6 +61,7 @@ std::size_t VtfImageBytes(std::int32_t format, std::uint32_t width, std::uint32_
     case 12: return std::size_t(width) * height * 4;
     case 13: return blocks * 8;
     case 15: return blocks * 16;
+    case 24: return std::size_t(width) * height * 8;
     default: return 0;
     }
 }
@@ -91,8 +99,10 @@ VtfFile ParseVtf(std::vector<std::uint8_t> bytes)
     file.thumbnailWidth = p[61];
     file.thumbnailHeight = p[62];
     file.depth = U16(p + 63);
-    if (file.width == 0 || file.height == 0 || file.mipCount == 0)
-        return fail("empty size or no levels");
+    if (file.width == 0 || file.height == 0 || file.mipCount == 0 || file.frames == 0 || file.depth != 1)
+        return fail("empty size, no levels, no frames or a depth other than 1");
+    constexpr std::uint32_t kEnvMap = 0x4000;
+    file.faces = (file.flags & kEnvMap) ? (file.firstFrame == 0xFFFF ? 6 : 7) : 1;
     if (VtfImageBytes(file.format, 1, 1) == 0)
         return fail("unknown image format");
 
@@ -110,7 +120,8 @@ VtfFile ParseVtf(std::vector<std::uint8_t> bytes)
     file.levels.resize(file.mipCount);
     file.levelOffsets.resize(file.mipCount);
     for (std::size_t level = file.mipCount; level-- > 0;) {
-        const std::size_t size = VtfImageBytes(file.format, file.LevelWidth(level), file.LevelHeight(level));
+        const std::size_t size = VtfImageBytes(file.format, file.LevelWidth(level), file.LevelHeight(level)) *
+                                 file.frames * file.faces;
         if (offset + size > file.bytes.size())
             return fail("file ends inside mip level " + std::to_string(level));
         file.levels[level] = std::span<const std::uint8_t>(p + offset, size);
@@ -152,6 +163,25 @@ RgbaImage DecodeVtfImage(std::int32_t format, std::uint32_t width, std::uint32_t
     }
     squish::DecompressImage(out, int(width), int(height), data.data(), format == 13 ? squish::kDxt1 : squish::kDxt5);
     return image;
+}
+
+std::vector<float> DecodeHalfFloats(std::span<const std::uint8_t> data)
+{
+    std::vector<float> out(data.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint32_t half = U16(data.data() + i * 2);
+        const int exponent = int(half >> 10) & 31;
+        const double mantissa = half & 1023;
+        double value;
+        if (exponent == 0)
+            value = std::ldexp(mantissa, -24);
+        else if (exponent == 31)
+            value = mantissa ? NAN : INFINITY;
+        else
+            value = std::ldexp(1024 + mantissa, exponent - 25);
+        out[i] = float((half & 0x8000) ? -value : value);
+    }
+    return out;
 }
 
 }  // namespace vtex::test
