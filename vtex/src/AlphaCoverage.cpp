@@ -124,6 +124,23 @@ double AlphaTestCoverage(const RgbaImage& image, float threshold)
     return texels > 0 ? double(atLeast[std::size_t(PassingByte(threshold))]) / texels : 0.0;
 }
 
+std::size_t SettleAlphaTest(RgbaImage& level, const RgbaImage& decoded, float threshold)
+{
+    const int passing = PassingByte(threshold);
+    std::uint8_t* wanted = level.pixels.get();
+    const std::uint8_t* got = decoded.pixels.get();
+    const std::size_t texels = std::size_t(level.width) * std::size_t(level.height);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < texels; ++i) {
+        const bool passes = wanted[i * 4 + 3] >= passing;
+        if (passes != (got[i * 4 + 3] >= passing)) {
+            wanted[i * 4 + 3] = passes ? 255 : 0;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 void KeepAlphaTestCoverage(std::vector<RgbaImage>& chain, float threshold)
 {
     const int passing = PassingByte(threshold);

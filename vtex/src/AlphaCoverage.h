@@ -18,4 +18,11 @@ double AlphaTestCoverage(const RgbaImage& image, float threshold);
 // texel of the share.
 void KeepAlphaTestCoverage(std::vector<RgbaImage>& chain, float threshold);
 
+// Block compression moves alpha a little, and texels near the threshold may
+// cross it. Where `decoded` (the level as compressed and decoded) disagrees
+// with `level` on whether a texel passes, that texel's alpha in `level` goes to
+// 255 or 0, which compression keeps on its side. Returns how many changed;
+// compressing again and repeating until none do keeps every texel's result.
+std::size_t SettleAlphaTest(RgbaImage& level, const RgbaImage& decoded, float threshold);
+
 }  // namespace vtex

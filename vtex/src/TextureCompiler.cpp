@@ -6,6 +6,8 @@
 #include "HalfFloat.h"
 #include "MipChain.h"
 
+#include <squish.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -144,6 +146,25 @@ RgbaImage ClampedToSrgb(const FloatImage& image)
     return out;
 }
 
+// Makes the compressed levels pass and fail the alpha test on the texels that
+// the levels themselves do: a few rounds settle it.
+void SettleAlphaTestLevels(std::vector<RgbaImage>& chain, std::vector<std::vector<std::uint8_t>>& levels,
+                           float threshold, ThreadPool& pool)
+{
+    constexpr int kRounds = 8;
+    pool.Run(levels.size(), [&](std::size_t level) {
+        RgbaImage& image = chain[level];
+        RgbaImage decoded = RgbaImage::Allocate(image.width, image.height);
+        for (int round = 0; round < kRounds; ++round) {
+            squish::DecompressImage(decoded.pixels.get(), image.width, image.height, levels[level].data(),
+                                    squish::kDxt5);
+            if (SettleAlphaTest(image, decoded, threshold) == 0)
+                break;
+            CompressImage(image, BlockFormat::Dxt5, kDefaultEncoder, levels[level].data(), pool);
+        }
+    });
+}
+
 // One image's stored levels, largest first, and the thumbnail when asked for.
 struct EncodedImage {
     std::vector<std::vector<std::uint8_t>> levels;
@@ -178,6 +199,8 @@ EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& pl
         result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
     if (format == VtfFormat::Dxt5) {
         result.levels = CompressImages(stored, BlockFormat::Dxt5, kDefaultEncoder, pool);
+        if (settings.alphatest)
+            SettleAlphaTestLevels(chain, result.levels, settings.alphaTestThreshold, pool);
     } else {
         const bool withAlpha = format == VtfFormat::Bgra8888;
         result.levels.resize(stored.size());
