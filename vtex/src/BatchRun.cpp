@@ -50,7 +50,9 @@ public:
     void Report(const Entry& entry)
     {
         std::lock_guard lock(mutex_);
-        const std::string counter = "[" + std::to_string(++done_) + "/" + std::to_string(total_) + "] ";
+        char counter[48];
+        std::snprintf(counter, sizeof counter, "[%llu/%llu] ", static_cast<unsigned long long>(++done_),
+                      static_cast<unsigned long long>(total_));
         const std::string options = PathToUtf8(entry.source.optionsFile);
         if (entry.outcome != Outcome::UpToDate) {
             for (const auto& warning : entry.source.options.warnings)
