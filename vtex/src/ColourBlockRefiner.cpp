@@ -1,18 +1,11 @@
 #include "ColourBlockRefiner.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace vtex {
 namespace {
 
 constexpr int kMaxRounds = 8;
-
-int SkipError()
-{
-    static const int value = std::getenv("VTEX_SKIP") ? std::atoi(std::getenv("VTEX_SKIP")) : 0;
-    return value;
-}
 
 // The three channels of an RGB565 colour: 5, 6 and 5 bits.
 constexpr int kShift[3] = {11, 5, 0};
@@ -66,6 +59,75 @@ bool IsFlat(const std::uint8_t pixels[64], int mask)
     return true;
 }
 
+// The endpoints searched, as channel values, their four-colour palette, and
+// the error to beat.
+struct Search {
+    PaletteKernels kernels;
+    const BlockPixels* pixels = nullptr;
+    int q[2][3];
+    Palette current;
+    int error = 0;
+
+    Search(const PaletteKernels& kernels, const BlockPixels& pixels, int c0, int c1, int error)
+        : kernels(kernels), pixels(&pixels), current(MakePalette(c0, c1, true)), error(error)
+    {
+        for (int channel = 0; channel < 3; ++channel) {
+            q[0][channel] = ChannelOf(c0, channel);
+            q[1][channel] = ChannelOf(c1, channel);
+        }
+    }
+
+    int Colour(int endpoint) const
+    {
+        return (q[endpoint][0] << kShift[0]) | (q[endpoint][1] << kShift[1]) | q[endpoint][2];
+    }
+
+    bool TryChannel(int channel, int a, int b)
+    {
+        Palette trial = current;
+        SetPaletteChannel(trial, channel, Expand(channel, a), Expand(channel, b), true);
+        const int trialError = kernels.error(*pixels, trial);
+        if (trialError >= error)
+            return false;
+        error = trialError;
+        current = trial;
+        q[0][channel] = a;
+        q[1][channel] = b;
+        return true;
+    }
+
+    // Coordinate descent over the six channels of the two endpoints, in
+    // turn: each steps one way as long as that helps, and only if its first
+    // step fails, the other way. It ends once the other five have failed
+    // since the last gain (they would fail again), or after kMaxRounds
+    // rounds. Candidates are measured as four-colour blocks whatever the
+    // order of their endpoints: the order is set at the end.
+    bool Descend()
+    {
+        constexpr int kMoves = 6;
+        bool gained = false;
+        int sinceGain = -1;  // as if the start had just gained: all moves get a try
+        for (int move = 0; move < kMaxRounds * kMoves && sinceGain < kMoves - 1 && error > 0; ++move) {
+            const int endpoint = move % kMoves / 3, channel = move % 3;
+            bool moved = false;
+            for (int step = -1; step <= 1 && !moved; step += 2) {
+                for (;;) {
+                    int a = q[0][channel], b = q[1][channel];
+                    (endpoint == 0 ? a : b) += step;
+                    if (a < 0 || a > kMax[channel] || b < 0 || b > kMax[channel])
+                        break;
+                    if (!TryChannel(channel, a, b))
+                        break;
+                    moved = true;
+                }
+            }
+            gained = gained || moved;
+            sinceGain = moved ? 0 : sinceGain + 1;
+        }
+        return gained;
+    }
+};
+
 }  // namespace
 
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
@@ -88,49 +150,16 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     int bestError = kernels.error(valid, MakePalette(c[0], c[1], fourColour));
 
     // A flat block already has the best endpoints the image library's tables
-    // know; a block that starts close gains too little to pay for the search.
-    if (bestError > SkipError() && !IsFlat(pixels, mask)) {
-        // Coordinate descent over the six channels of the two endpoints, in
-        // turn: each steps one way as long as that helps, and only if its
-        // first step fails, the other way. It ends once the other five have
-        // failed since the last gain (they would fail again), or after
-        // kMaxRounds rounds. Candidates are measured as four-colour blocks
-        // whatever the order of their endpoints: the order is set at the end.
-        int q[2][3];
-        for (int channel = 0; channel < 3; ++channel) {
-            q[0][channel] = ChannelOf(c[0], channel);
-            q[1][channel] = ChannelOf(c[1], channel);
+    // know. (Skipping blocks that merely start close costs more in PSNR, on
+    // smooth gradients most, than it saves in time.)
+    if (bestError > 0 && !IsFlat(pixels, mask)) {
+        Search search(kernels, valid, c[0], c[1], bestError);
+        if (search.Descend()) {
+            fourColour = true;
+            bestError = search.error;
+            c[0] = search.Colour(0);
+            c[1] = search.Colour(1);
         }
-        Palette current = MakePalette(c[0], c[1], true);
-        constexpr int kMoves = 6;
-        int sinceGain = -1;  // as if the start had just gained: all six moves get a try
-        for (int move = 0; move < kMaxRounds * kMoves && sinceGain < kMoves - 1 && bestError > 0; ++move) {
-            const int endpoint = move % kMoves / 3, channel = move % 3;
-            bool moved = false;
-            for (int step = -1; step <= 1 && !moved; step += 2) {
-                for (;;) {
-                    const int value = q[endpoint][channel] + step;
-                    if (value < 0 || value > kMax[channel])
-                        break;
-                    int a = q[0][channel], b = q[1][channel];
-                    (endpoint == 0 ? a : b) = value;
-                    Palette trial = current;
-                    SetPaletteChannel(trial, channel, Expand(channel, a), Expand(channel, b), true);
-                    const int error = kernels.error(valid, trial);
-                    if (error >= bestError)
-                        break;
-                    bestError = error;
-                    current = trial;
-                    q[endpoint][channel] = value;
-                    moved = true;
-                }
-            }
-            if (moved)
-                fourColour = true;
-            sinceGain = moved ? 0 : sinceGain + 1;
-        }
-        for (int e = 0; e < 2; ++e)
-            c[e] = (q[e][0] << kShift[0]) | (q[e][1] << kShift[1]) | q[e][2];
     }
 
     // A four-colour block's palette is the same with its endpoints swapped,
