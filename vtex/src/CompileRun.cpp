@@ -58,11 +58,11 @@ std::string SizeText(int width, int height)
 }
 
 // Every image of a texture, checked to fit together.
-std::vector<LoadedImage> LoadImages(const TextureSource& source)
+std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& pool)
 {
     std::vector<LoadedImage> images;
     for (const auto& file : source.images) {
-        LoadedImage image = LoadImageFile(file);
+        LoadedImage image = LoadImageFile(file, &pool);
         if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
             throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
                                          "; a cube map face must be square");
@@ -137,7 +137,7 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
                          ThreadPool& pool, std::ostream& details)
 {
     const CompileOptions& options = source.options;
-    std::vector<LoadedImage> images = LoadImages(source);
+    std::vector<LoadedImage> images = LoadImages(source, pool);
     AlphaKind alpha = AlphaKind::Opaque;
     for (const auto& image : images)
         alpha = std::max(alpha, image.alpha);

@@ -11,13 +11,16 @@
 
 namespace vtex {
 
+// The CPUs this process may run on (its affinity mask), at least 1.
+unsigned UsableCpuCount();
+
 // A fixed set of worker threads that run the items of jobs. The calling thread
 // works on its job too and Run returns when every item is done. Several
 // threads may run jobs at once (textures compiled side by side): the workers
 // then take items from the oldest job that has some left.
 class ThreadPool {
 public:
-    explicit ThreadPool(unsigned threadCount = 0);  // 0: one per hardware thread
+    explicit ThreadPool(unsigned threadCount = 0);  // 0: one per usable CPU
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;

@@ -6,7 +6,9 @@
 #include "HalfFloat.h"
 #include "TestTextures.h"
 #include "VtexRun.h"
-#include "VtfReader.h"
+#include "VtfDecode.h"
+#include "VtfFile.h"
+#include "VtfImages.h"
 
 #include <QTemporaryDir>
 
@@ -17,9 +19,9 @@ using namespace vtex::test;
 
 namespace {
 
-VtfFile ReadBack(const QString& path)
+vtf::File ReadBack(const QString& path)
 {
-    VtfFile vtf = ReadVtfFile(path.toStdString());
+    vtf::File vtf = vtf::ReadFile(path.toStdString());
     if (!vtf.error.empty())
         qWarning("%s: %s", qPrintable(path), vtf.error.c_str());
     return vtf;
@@ -40,10 +42,9 @@ struct Flatness {
     std::uint8_t rgba[4];
     int spread = 0;
 };
-Flatness Flat(const VtfFile& vtf, std::size_t level, std::uint32_t frame, std::uint32_t face)
+Flatness Flat(const vtf::File& vtf, std::uint32_t level, std::uint32_t frame, std::uint32_t face)
 {
-    const RgbaImage image =
-        DecodeVtfImage(vtf.format, vtf.LevelWidth(level), vtf.LevelHeight(level), vtf.Image(level, frame, face));
+    const RgbaImage image = DecodeVtfImage(vtf, level, frame, face);
     Flatness flat;
     std::copy_n(image.pixels.get(), 4, flat.rgba);
     for (std::size_t i = 0; i < image.ByteCount(); ++i)
@@ -162,18 +163,19 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
 
-        const VtfFile vtf = ReadBack(dir.filePath("w.vtf"));
+        const vtf::File vtf = ReadBack(dir.filePath("w.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.format, format);
-        QCOMPARE(vtf.flags, flags);
-        QCOMPARE(int(vtf.width), width);
-        QCOMPARE(int(vtf.height), height);
-        QCOMPARE(int(vtf.mipCount), mipCount);
-        QCOMPARE(vtf.bumpScale, bumpScale);
-        QCOMPARE(vtf.frames, 1u);
-        QCOMPARE(vtf.firstFrame, 0u);
-        QCOMPARE(int(vtf.thumbnailWidth), std::min(16, width));
-        QCOMPARE(int(vtf.thumbnailHeight), std::min(16, width) * height / width);
+        const vtf::Header& header = vtf.header;
+        QCOMPARE(header.format, format);
+        QCOMPARE(header.flags, flags);
+        QCOMPARE(int(header.width), width);
+        QCOMPARE(int(header.height), height);
+        QCOMPARE(int(header.mipCount), mipCount);
+        QCOMPARE(header.bumpScale, bumpScale);
+        QCOMPARE(int(header.frames), 1);
+        QCOMPARE(int(header.firstFrame), 0);
+        QCOMPARE(int(header.thumbnailWidth), std::min(16, width));
+        QCOMPARE(int(header.thumbnailHeight), std::min(16, width) * height / width);
     }
 
     // The largest level that maxwidth leaves is the full chain's level at that size.
@@ -185,11 +187,11 @@ private slots:
         WriteBytes(dir.filePath("small.txt"), "maxwidth 32");
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "full.tga"}).exitCode, 0);
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "small.tga"}).exitCode, 0);
-        const VtfFile full = ReadBack(dir.filePath("full.vtf")), small = ReadBack(dir.filePath("small.vtf"));
-        QCOMPARE(small.mipCount + 2, full.mipCount);
-        for (std::size_t level = 0; level < small.mipCount; ++level)
-            QVERIFY(std::ranges::equal(small.levels[level], full.levels[level + 2]));
-        QVERIFY(std::ranges::equal(small.thumbnail, full.thumbnail));
+        const vtf::File full = ReadBack(dir.filePath("full.vtf")), small = ReadBack(dir.filePath("small.vtf"));
+        QCOMPARE(small.MipCount() + 2, full.MipCount());
+        for (std::uint32_t level = 0; level < small.MipCount(); ++level)
+            QVERIFY(std::ranges::equal(small.Image(level), full.Image(level + 2)));
+        QVERIFY(std::ranges::equal(small.Thumbnail(), full.Thumbnail()));
     }
 
     // Bump maps hold data, not colours: their levels are plain means of the bytes.
@@ -203,9 +205,9 @@ private slots:
         WriteTga(dir.filePath("b.tga"), image);
         WriteBytes(dir.filePath("b.txt"), "ssbump 1\nnocompress 1\nnonice 1\n");
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "b.tga"}).exitCode, 0);
-        const VtfFile vtf = ReadBack(dir.filePath("b.vtf"));
-        QCOMPARE(vtf.format, kBgr888);
-        QCOMPARE(int(vtf.levels[1][2]), 128);  // red of the 1 x 1 level; 188 if it were averaged as sRGB colour
+        const vtf::File vtf = ReadBack(dir.filePath("b.vtf"));
+        QCOMPARE(vtf.header.format, kBgr888);
+        QCOMPARE(int(vtf.Image(1)[2]), 128);  // red of the 1 x 1 level; 188 if it were averaged as sRGB colour
     }
 
     void normalMapLevelsAreUnitVectors()
@@ -219,12 +221,11 @@ private slots:
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "n.tga"}).exitCode, 0);
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "c.tga"}).exitCode, 0);
 
-        const VtfFile normal = ReadBack(dir.filePath("n.vtf"));
-        QCOMPARE(normal.flags, 0x80u);
-        RgbaImage above = DecodeVtfImage(normal.format, 64, 64, normal.levels[0]);
-        for (std::size_t level = 1; level < normal.mipCount; ++level) {
-            RgbaImage got = DecodeVtfImage(normal.format, normal.LevelWidth(level), normal.LevelHeight(level),
-                                           normal.levels[level]);
+        const vtf::File normal = ReadBack(dir.filePath("n.vtf"));
+        QCOMPARE(normal.header.flags, 0x80u);
+        RgbaImage above = DecodeVtfImage(normal, 0);
+        for (std::uint32_t level = 1; level < normal.MipCount(); ++level) {
+            RgbaImage got = DecodeVtfImage(normal, level);
             const NormalErrors errors = CheckNormals(above, got);
             QVERIFY2(errors.length <= 1.0 / 127, qPrintable(QString("level %1: %2").arg(level).arg(errors.length)));
             QVERIFY2(errors.direction <= 1.0 / 127, qPrintable(QString("level %1: %2").arg(level).arg(errors.direction)));
@@ -232,9 +233,8 @@ private slots:
         }
 
         // The same image as a colour texture is filtered in sRGB and unnormalised: far off.
-        const VtfFile colour = ReadBack(dir.filePath("c.vtf"));
-        const NormalErrors errors = CheckNormals(DecodeVtfImage(colour.format, 64, 64, colour.levels[0]),
-                                                 DecodeVtfImage(colour.format, 32, 32, colour.levels[1]));
+        const vtf::File colour = ReadBack(dir.filePath("c.vtf"));
+        const NormalErrors errors = CheckNormals(DecodeVtfImage(colour, 0), DecodeVtfImage(colour, 1));
         QVERIFY(errors.length > 4.0 / 127);
     }
 
@@ -269,16 +269,14 @@ private slots:
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "plain.tga"}).exitCode, 0);
 
         auto coverages = [&](const QString& file) {
-            const VtfFile vtf = ReadBack(dir.filePath(file));
+            const vtf::File vtf = ReadBack(dir.filePath(file));
             std::vector<double> result;
-            for (std::size_t level = 0; level < vtf.mipCount; ++level) {
+            for (std::uint32_t level = 0; level < vtf.MipCount(); ++level) {
                 if (vtf.LevelWidth(level) * vtf.LevelHeight(level) < 64)
                     break;  // too few texels to come within 2 %
-                result.push_back(AlphaTestCoverage(
-                    DecodeVtfImage(vtf.format, vtf.LevelWidth(level), vtf.LevelHeight(level), vtf.levels[level]),
-                    threshold));
+                result.push_back(AlphaTestCoverage(DecodeVtfImage(vtf, level), threshold));
             }
-            return std::pair(vtf.format, result);
+            return std::pair(vtf.header.format, result);
         };
         const auto [gotFormat, kept] = coverages("leaves.vtf");
         QCOMPARE(gotFormat, format);
@@ -308,15 +306,15 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("  image:    TGA, 16 x 16, 8-bit alpha, 4 frames\n"), qPrintable(run.out));
 
-        const VtfFile vtf = ReadBack(dir.filePath("fire.vtf"));
+        const vtf::File vtf = ReadBack(dir.filePath("fire.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.frames, 4u);
-        QCOMPARE(vtf.firstFrame, 0u);
-        QCOMPARE(vtf.faces, 1u);
-        QCOMPARE(vtf.format, kDxt5);
-        QCOMPARE(vtf.flags, kEightBit);
-        QCOMPARE(vtf.mipCount, 5u);
-        for (std::size_t level = 0; level < vtf.mipCount; ++level) {
+        QCOMPARE(vtf.Frames(), 4u);
+        QCOMPARE(int(vtf.header.firstFrame), 0);
+        QCOMPARE(vtf.Faces(), 1u);
+        QCOMPARE(vtf.header.format, kDxt5);
+        QCOMPARE(vtf.header.flags, kEightBit);
+        QCOMPARE(vtf.MipCount(), 5u);
+        for (std::uint32_t level = 0; level < vtf.MipCount(); ++level) {
             for (std::uint32_t frame = 0; frame < 4; ++frame) {
                 const Flatness flat = Flat(vtf, level, frame, 0);
                 QVERIFY(flat.spread <= 1);
@@ -337,16 +335,16 @@ private slots:
         const Run run = RunVtex(dir.path(), {"-nopause", "sky.txt"});
         QCOMPARE(run.exitCode, 0);
 
-        const VtfFile vtf = ReadBack(dir.filePath("sky.vtf"));
+        const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.flags, kEnvMap);
-        QCOMPARE(vtf.firstFrame, 0xFFFFu);  // six faces, no sphere map
-        QCOMPARE(vtf.faces, 6u);
-        QCOMPARE(vtf.frames, 1u);
-        QCOMPARE(vtf.mipCount, 4u);
+        QCOMPARE(vtf.header.flags, kEnvMap);
+        QCOMPARE(int(vtf.header.firstFrame), 0xFFFF);  // six faces, no sphere map
+        QCOMPARE(vtf.Faces(), 6u);
+        QCOMPARE(vtf.Frames(), 1u);
+        QCOMPARE(vtf.MipCount(), 4u);
         std::size_t expectedSize = 80 + 2 * 2 * 8;  // header, 8 x 8 DXT1 thumbnail
-        for (std::size_t level = 0; level < vtf.mipCount; ++level) {
-            expectedSize += 6 * VtfImageBytes(kDxt1, vtf.LevelWidth(level), vtf.LevelHeight(level));
+        for (std::uint32_t level = 0; level < vtf.MipCount(); ++level) {
+            expectedSize += 6 * *vtf::ImageBytes(kDxt1, vtf.LevelWidth(level), vtf.LevelHeight(level));
             for (std::uint32_t face = 0; face < 6; ++face) {
                 const Flatness flat = Flat(vtf, level, 0, face);
                 QVERIFY(flat.spread <= 1);
@@ -381,12 +379,12 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("  image:    PFM, 8 x 4, HDR\n"));
 
-        const VtfFile vtf = ReadBack(dir.filePath("sky.vtf"));
+        const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.format, kRgbaHalf);
-        QCOMPARE(vtf.flags, 0u);
-        QCOMPARE(vtf.mipCount, 4u);
-        const std::vector<float> level0 = DecodeHalfFloats(vtf.levels[0]);
+        QCOMPARE(vtf.header.format, kRgbaHalf);
+        QCOMPARE(vtf.header.flags, 0u);
+        QCOMPARE(vtf.MipCount(), 4u);
+        const std::vector<float> level0 = vtf::DecodeRgbaFloat(kRgbaHalf, 8, 4, vtf.Image(0));
         const float factor = std::abs(scale);
         auto source = [&](int x, int y, int c) {
             return values[std::size_t((y * width + x) * channels + (grey ? 0 : c))] * factor;
@@ -405,7 +403,7 @@ private slots:
             }
         }
         // The next level is the plain mean in linear light ("nonice": 2 x 2 box).
-        const std::vector<float> level1 = DecodeHalfFloats(vtf.levels[1]);
+        const std::vector<float> level1 = vtf::DecodeRgbaFloat(kRgbaHalf, 4, 2, vtf.Image(1));
         for (int y = 0; y < height / 2; ++y) {
             for (int x = 0; x < width / 2; ++x) {
                 for (int c = 0; c < 3; ++c) {
@@ -448,9 +446,9 @@ private slots:
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.txt"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("  options:  wall.txt: clamps\n"), qPrintable(run.out));
-        const VtfFile vtf = ReadBack(dir.filePath("wall.vtf"));
-        QCOMPARE(vtf.flags, kClampS);
-        QCOMPARE(vtf.width, 16u);
+        const vtf::File vtf = ReadBack(dir.filePath("wall.vtf"));
+        QCOMPARE(vtf.header.flags, kClampS);
+        QCOMPARE(int(vtf.header.width), 16);
     }
 
     void texturesThatCannotBeMade_data()

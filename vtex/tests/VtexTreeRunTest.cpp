@@ -2,7 +2,7 @@
 // as a modder does from a shell.
 #include "TestTextures.h"
 #include "VtexRun.h"
-#include "VtfReader.h"
+#include "VtfFile.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -104,15 +104,15 @@ private slots:
         QVERIFY(run.err.endsWith("vtex: failed:\n  broken/bad.tga: not an image that can be read (unknown image type)\n"));
 
         // The animation and the cube map are one texture each, with all their images.
-        const VtfFile fire = ReadVtfFile((sdk + "/materials/fx/fire.vtf").toStdString());
+        const vtf::File fire = vtf::ReadFile((sdk + "/materials/fx/fire.vtf").toStdString());
         QCOMPARE(QString::fromStdString(fire.error), QString());
-        QCOMPARE(fire.frames, 3u);
-        const VtfFile sky = ReadVtfFile((sdk + "/materials/sky/day.vtf").toStdString());
+        QCOMPARE(fire.Frames(), 3u);
+        const vtf::File sky = vtf::ReadFile((sdk + "/materials/sky/day.vtf").toStdString());
         QCOMPARE(QString::fromStdString(sky.error), QString());
-        QCOMPARE(sky.faces, 6u);
-        QCOMPARE(ReadVtfFile((sdk + "/materials/brick/wall.vtf").toStdString()).width, 32u);
-        QCOMPARE(ReadVtfFile((sdk + "/materials/brick/floor.vtf").toStdString()).flags, 0x200u);
-        QCOMPARE(ReadVtfFile((sdk + "/materials/sky/glow.vtf").toStdString()).format, 24);
+        QCOMPARE(sky.Faces(), 6u);
+        QCOMPARE(int(vtf::ReadFile((sdk + "/materials/brick/wall.vtf").toStdString()).header.width), 32);
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/brick/floor.vtf").toStdString()).header.flags, 0x200u);
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/sky/glow.vtf").toStdString()).header.format, 24);
         QVERIFY(ReadBytes(sdk + "/materials/fx/fire.vmt").contains("\"$basetexture\" \"fx/fire\""));
     }
 
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(run.out.contains("] fx/fire.txt \u2192 materials/fx/fire.vtf + .vmt\n"));
         QVERIFY(run.out.contains("] brick/floor.tga \u2192 materials/brick/floor.vtf + .vmt\n"));
         QVERIFY2(run.out.contains("vtex: 5 textures: 2 compiled, 3 up to date, 0 failed"), qPrintable(run.out));
-        QCOMPARE(ReadVtfFile((sdk + "/materials/brick/floor.vtf").toStdString()).flags, 0x200u | 0x4u);
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/brick/floor.vtf").toStdString()).header.flags, 0x200u | 0x4u);
         QCOMPARE(ReadBytes(sdk + "/materials/brick/wall.vtf"), first["brick/wall.vtf"]);
 
         // What the material would say changes: every texture again; so with -force.

@@ -15,6 +15,15 @@ RgbaImage MakeDecalTexture(int width, int height);   // grime decal whose alpha 
 RgbaImage MakeNormalMap(int width, int height);      // tangent-space normals of a bumpy, tiling surface
 RgbaImage MakeFoliageTexture(int width, int height); // leaves and thin twigs, hard-edged alpha for alpha testing
 
+// The four kinds of image that the benchmark sets encoders against, each hard
+// in its own way: no two neighbours alike; smooth ramps where every step of
+// quantisation shows; flat areas cut by hard edges, thin lines and glyphs; and
+// alpha that ramps smoothly across colour that does too.
+RgbaImage MakeNoiseImage(int width, int height);
+RgbaImage MakeGradientImage(int width, int height);   // photo-like: sky, sun glow, hills, fine grain
+RgbaImage MakeEdgesAndTextImage(int width, int height);
+RgbaImage MakeAlphaGradientImage(int width, int height);
+
 RgbaImage MakeSolid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
 
 // A portable float map of RGB floats (three a pixel, rows top first), or grey
