@@ -123,13 +123,6 @@ bool IsOptionsFile(const std::filesystem::path& file)
 
 TextureSource ResolveTexture(const std::filesystem::path& input)
 {
-    if (!IsOptionsFile(input))
-        return ResolveTexture(input, FolderIndex({}));  // an image needs no look-around
-    return ResolveTexture(input, FolderIndex(input.parent_path()));
-}
-
-TextureSource ResolveTexture(const std::filesystem::path& input, const FolderIndex& folder)
-{
     TextureSource source;
     source.input = input;
     if (!IsOptionsFile(input)) {
@@ -147,6 +140,7 @@ TextureSource ResolveTexture(const std::filesystem::path& input, const FolderInd
     if (!std::filesystem::is_regular_file(input, error))
         throw CompileError(input, "the file does not exist");
     source.options = ReadCompileOptions(input);
+    const FolderIndex folder(input.parent_path());
     const std::string stem = Stem(input);
     if (source.options.settings.IsAnimation())
         return Animation(std::move(source), stem, folder);

@@ -53,7 +53,6 @@ struct TextureSource {
 // the cube map faces NAMErt ... NAMEdn. Throws CompileError naming what is
 // missing or wrong.
 TextureSource ResolveTexture(const std::filesystem::path& input);
-TextureSource ResolveTexture(const std::filesystem::path& input, const FolderIndex& folder);
 
 // For NAME.txt found in a tree: when it is a texture of its own (an animation,
 // or a cube map with no image NAME beside it), the files there that it
