@@ -53,13 +53,8 @@ public:
         char counter[48];
         std::snprintf(counter, sizeof counter, "[%llu/%llu] ", static_cast<unsigned long long>(++done_),
                       static_cast<unsigned long long>(total_));
-        const std::string options = PathToUtf8(entry.source.optionsFile);
-        if (entry.outcome != Outcome::UpToDate) {
-            for (const auto& warning : entry.source.options.warnings)
-                err_ << "vtex: warning: " << options << ": " << warning << "\n";
-            for (const auto& note : entry.source.notes)
-                err_ << "vtex: warning: " << options << ": " << note << "\n";
-        }
+        if (entry.outcome != Outcome::UpToDate)
+            PrintWarnings(entry.source, err_);
         switch (entry.outcome) {
         case Outcome::Compiled:
             out_ << counter << entry.display << " \u2192 " << Shown(entry.place.vtf)
@@ -194,9 +189,7 @@ void Prepare(Entry& entry, const CommandLine& command)
 {
     try {
         entry.place = PlaceOutputs(entry.input);
-        if (command.shader && !FitsMaterialText(entry.place.materialName))
-            throw CompileError({}, "the material name \"" + entry.place.materialName +
-                                       "\" holds a double quote or a line break, which a material file cannot hold");
+        CheckMaterialName(entry.place, command, entry.input);
         entry.source = ResolveTexture(entry.input);
         CheckStrict(entry.source, command);
         if (!command.force && IsUpToDate(entry, command))

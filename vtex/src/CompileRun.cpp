@@ -18,12 +18,6 @@
 namespace vtex {
 namespace {
 
-// A texture whose material name a material file cannot hold: a bad argument.
-class UnfitMaterialName : public CompileError {
-public:
-    using CompileError::CompileError;
-};
-
 const char* AlphaName(const LoadedImage& image, AlphaKind alpha)
 {
     if (image.IsHdr())
@@ -102,15 +96,9 @@ void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& 
     // created once the image has proved usable (a broken image leaves no new
     // folders behind) and before the slow part.
     const OutputPlace place = PlaceOutputs(texture);
-    if (command.shader && !FitsMaterialText(place.materialName))
-        throw UnfitMaterialName(texture, "the material name \"" + place.materialName +
-                                             "\" holds a double quote or a line break, which a material file "
-                                             "cannot hold");
+    CheckMaterialName(place, command, texture);
     const TextureSource source = ResolveTexture(texture);
-    for (const auto& warning : source.options.warnings)
-        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
-    for (const auto& note : source.notes)
-        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
+    PrintWarnings(source, err);
     CheckStrict(source, command);
 
     ThreadPool pool;
@@ -123,6 +111,22 @@ void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
+
+void CheckMaterialName(const OutputPlace& place, const CommandLine& command, const std::filesystem::path& texture)
+{
+    if (command.shader && !FitsMaterialText(place.materialName))
+        throw UnfitMaterialName(texture, "the material name \"" + place.materialName +
+                                             "\" holds a double quote or a line break, which a material file "
+                                             "cannot hold");
+}
+
+void PrintWarnings(const TextureSource& source, std::ostream& err)
+{
+    for (const auto& warning : source.options.warnings)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
+    for (const auto& note : source.notes)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
+}
 
 void CheckStrict(const TextureSource& source, const CommandLine& command)
 {

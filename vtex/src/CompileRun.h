@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "CompileError.h"
 #include "OutputPlacement.h"
 #include "TextureSource.h"
 #include "ThreadPool.h"
@@ -25,6 +26,19 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
 
 // Fails when -strict is given and the options file held anything not understood.
 void CheckStrict(const TextureSource& source, const CommandLine& command);
+
+// A texture whose material name a material file cannot hold (a folder's name
+// with a double quote, say): a bad argument.
+class UnfitMaterialName : public CompileError {
+public:
+    using CompileError::CompileError;
+};
+
+// Throws UnfitMaterialName when -shader asks for a material that cannot name the texture.
+void CheckMaterialName(const OutputPlace& place, const CommandLine& command, const std::filesystem::path& texture);
+
+// The options file's warnings, one line each, naming the file.
+void PrintWarnings(const TextureSource& source, std::ostream& err);
 
 // The failure being handled, as the file it concerns (or `fallback`) and the message.
 struct FailureText {
