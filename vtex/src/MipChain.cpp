@@ -91,9 +91,9 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
     const AxisTaps vertical = MakeTaps(sourceHeight, settings.filter, settings.edgeT);
     const std::size_t rowFloats = std::size_t(targetWidth) * 4;
 
-    // Each job makes a band of output rows. It turns every source row that the
-    // band needs into linear light and filters it across once, then combines
-    // those rows down the band; the band's rows are all the memory it needs.
+    // Each job makes a band of output rows. It loads every source row that the
+    // band needs and filters it across once, then combines those rows down the
+    // band; the band's rows are all the memory it needs.
     const int rowsPerJob = std::clamp(targetHeight / 64, 1, 8);
     const std::size_t jobs = std::size_t((targetHeight + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
