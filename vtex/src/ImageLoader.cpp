@@ -96,17 +96,29 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
     DecodedPixels decoded;
     const ContainerFormat format = SniffFormat(data, size);
     decoded.formatName = ContainerName(format);
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+    const auto truncated = [&] {
+        return std::runtime_error(std::string("the ") + decoded.formatName +
+                                  " file is truncated: its pixel data ends early");
+    };
+    int width = 0, channels = 0, signedHeight = 0;
+    if (!stbi_info_from_memory(data, length, &width, &signedHeight, &channels)) {
+        const PixelDataLayout layout = InspectPixelData(format, data, size);
+        if (layout.understood && !layout.complete)
+            throw truncated();  // cut inside its header
         throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
+    }
+    // A BMP whose rows run from the top down gives a negative height.
+    const long long height =
+        format == ContainerFormat::Bmp && signedHeight < 0 ? -static_cast<long long>(signedHeight) : signedHeight;
     if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
         throw std::runtime_error("the image is " + SizeText(width, height) +
                                  "; width and height must each be a power of two from 1 to " +
                                  std::to_string(kMaxTextureSide));
     const PixelDataLayout layout = InspectPixelData(format, data, size);
+    if (layout.problem)
+        throw std::runtime_error(layout.problem);
     if (layout.understood && !layout.complete)
-        throw std::runtime_error(std::string("the ") + decoded.formatName +
-                                 " file is truncated: its pixel data ends early");
+        throw truncated();
     decoded.rightToLeft = layout.rightToLeft;
 
     // Decoded in the file's own channels: widening to RGBA here, in place,
