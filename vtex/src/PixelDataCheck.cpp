@@ -15,6 +15,9 @@ std::uint32_t Read32(const std::uint8_t* p)
     return std::uint32_t(Read16(p)) | (std::uint32_t(Read16(p + 2)) << 16);
 }
 
+// Larger sides the decoder refuses; below it no size sum here can overflow.
+constexpr std::uint64_t kMaxSide = std::uint64_t(1) << 24;
+
 unsigned Read16BigEndian(const std::uint8_t* p)
 {
     return (unsigned(p[0]) << 8) | unsigned(p[1]);
@@ -168,7 +171,8 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
         height = std::uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);  // negative: stored top row first
         bits = Read16(data + 28);
     }
-    if (width == 0 || height == 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
         layout.understood = false;
         return layout;
     }
@@ -242,7 +246,7 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
     const std::uint64_t height = Read32BigEndian(data + 14);
     const std::uint64_t width = Read32BigEndian(data + 18);
     const unsigned depth = Read16BigEndian(data + 22);
-    if (channels > 16 || (depth != 8 && depth != 16)) {
+    if (channels > 16 || (depth != 8 && depth != 16) || width > kMaxSide || height > kMaxSide) {
         layout.understood = false;
         return layout;
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -511,15 +512,18 @@ private slots:
         QTest::addColumn<int>("stemLength");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("folders");  // deep below the run's folder, 200 bytes each
+        QTest::addColumn<bool>("runInside");  // the run starts in them
         QTest::addColumn<QString>("error");  // empty: the run succeeds
-        QTest::newRow("a long name that fits") << 240 << ".tga" << 0 << "";
+        QTest::newRow("a long name that fits") << 240 << ".tga" << 0 << false << "";
         QTest::newRow("an output name over the limit")
-            << 252 << ".v" << 0 << "cannot replace the file: the path is too long: the name \"" + QString(40, 'a')
-                                        + "...\" in it has 256 bytes, more than the 255 that a name may have";
+            << 252 << ".v" << 0 << false
+            << "cannot replace the file: the path is too long: the name \"" + QString(40, 'a') +
+                   "...\" in it has 256 bytes, more than the 255 that a name may have";
 #ifdef Q_OS_LINUX
-        // The folder is reached by a relative path; beside it, the files'
-        // full paths are over the limit.
-        QTest::newRow("a folder over the limit") << 1 << ".tga" << 11 << "the path is too long: it has ";
+        // The folders are reached by a relative path, which the system takes,
+        // but their full path is over its limit.
+        QTest::newRow("a folder over the limit") << 1 << ".tga" << 11 << false << "the path is too long: it has ";
+        QTest::newRow("a current folder over the limit") << 1 << ".tga" << 11 << true << "the path is too long: it has ";
 #endif
     }
     void pathsTooLongSaySo()
@@ -527,6 +531,7 @@ private slots:
         QFETCH(int, stemLength);
         QFETCH(QString, extension);
         QFETCH(int, folders);
+        QFETCH(bool, runInside);
         QFETCH(QString, error);
         QTemporaryDir dir;
         QString runFolder = dir.path();
@@ -537,6 +542,14 @@ private slots:
         for (int i = 0; i < folders; ++i)
             relative += QString(199, 'e') + QString::number(i) + "/";
         const QString texture = relative + QString(stemLength, 'a') + extension;
+        const auto removeDeepFolders = qScopeGuard([&] {  // from inside too, where their paths are short enough
+            if (!folders)
+                return;
+            QProcess remover;
+            remover.setWorkingDirectory(runFolder);
+            remover.start("rm", {"-rf", relative.section('/', 0, 0)});
+            remover.waitForFinished();
+        });
         if (folders) {
             // Made from inside, where its path is short enough.
             const auto tga = EncodeTga(Opaque(8, 8), {TgaPixels::Rgb24});
@@ -550,7 +563,19 @@ private slots:
             WriteTga(runFolder + "/" + texture, Opaque(8, 8), {TgaPixels::Rgb24});
         }
 
-        const Run run = RunVtex(runFolder, {"-nopause", texture});
+        Run run;
+        if (runInside) {
+            QProcess process;
+            process.setWorkingDirectory(runFolder);
+            // One folder at a time: a shell may join the whole to its own path.
+            process.start("sh", {"-c", "IFS=/; for d in $1; do cd -P \"$d\" || exit 9; done; exec \"$2\" -nopause \"$3\"",
+                                 "sh", relative, VTEX_PROGRAM_PATH, texture.section('/', -1)});
+            process.closeWriteChannel();
+            QVERIFY(process.waitForFinished());
+            run = {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        } else {
+            run = RunVtex(runFolder, {"-nopause", texture});
+        }
         if (error.isEmpty()) {
             QCOMPARE(run.exitCode, 0);
             QCOMPARE(Files(runFolder), QStringList({QString(stemLength, 'a') + ".tga", QString(stemLength, 'a') + ".vtf"}));
@@ -559,14 +584,8 @@ private slots:
             QVERIFY2(run.err.contains(": " + error), qPrintable(run.err));
             QVERIFY(!run.err.contains("does not exist"));
         }
-        if (folders) {
-            QProcess remover;  // from inside too
-            remover.setWorkingDirectory(runFolder);
-            remover.start("rm", {"-rf", relative.section('/', 0, 0)});
-            QVERIFY(remover.waitForFinished() && remover.exitCode() == 0);
-        } else if (!error.isEmpty()) {
+        if (!folders && !error.isEmpty())
             QCOMPARE(Files(runFolder), QStringList({texture}));
-        }
     }
 
     // What a killed run left beside the outputs goes with the next run on
