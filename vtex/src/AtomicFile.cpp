@@ -269,7 +269,7 @@ void AtomicFile::Commit()
 #else
     struct stat old {};
     if (lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)fchmod(descriptor_, old.st_mode & 07777);  // a file system without modes keeps its own
+        (void)fchmod(descriptor_, old.st_mode & 0777);  // a file system without modes keeps its own
     // Some file systems cannot flush a file and say so; that loses nothing.
     const bool flushed = fsync(descriptor_) == 0 || errno == EINVAL || errno == ENOTSUP;
 #endif

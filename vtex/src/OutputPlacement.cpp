@@ -37,12 +37,7 @@ std::filesystem::path MaterialsFolderIn(const std::filesystem::path& root)
 
 OutputPlace PlaceOutputs(const std::filesystem::path& texture)
 {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(texture, error).lexically_normal();
-    if (error)
-        throw CompileError(texture, IsPathTooLong(texture, error)
-                                        ? "the path is too long: the current folder's is more than the system takes"
-                                        : "cannot tell the current folder: " + error.message());
+    const std::filesystem::path absolute = std::filesystem::absolute(texture).lexically_normal();
     const std::string fileName = PathToUtf8(absolute.filename());
     const std::string stem = fileName.substr(0, fileName.find('.'));
     if (stem.empty())

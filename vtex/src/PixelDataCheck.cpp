@@ -207,9 +207,9 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
 }
 
 // Where the run-length data of the channels ends, or 0 when it runs past
-// the end of the file. Each channel is one stream of packets for all its pixels: a count byte below 128
-// is followed by that many plus one literal bytes, 128 is no packet, and
-// above 128 one byte is repeated.
+// the end of the file. Each channel is one stream of packets for all its
+// pixels: a count byte below 128 is followed by that many plus one literal
+// bytes, 128 is no packet, and above 128 one byte is repeated.
 std::uint64_t PsdRunLengthEnd(const std::uint8_t* data, std::size_t size, std::uint64_t at, unsigned channels,
                               std::uint64_t pixels)
 {
