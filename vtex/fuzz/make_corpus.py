@@ -16,6 +16,17 @@ def pixels():
             yield (x * 30 % 256, y * 60 % 256, (x * y * 17) % 256, 0 if x == 0 else (128 if x == 1 else 255))
 
 
+def runs(values):
+    """Each value with the number of times it repeats from there, at most 128."""
+    i = 0
+    while i < len(values):
+        run = 1
+        while i + run < len(values) and run < 128 and values[i + run] == values[i]:
+            run += 1
+        yield values[i], run
+        i += run
+
+
 def tga(kind, rle=False, top=False, rtl=False):
     px = list(pixels())
     rows = [px[y * W:(y + 1) * W] for y in range(H)]
@@ -50,16 +61,8 @@ def tga(kind, rle=False, top=False, rtl=False):
         if not rle:
             body += b"".join(enc_row)
             continue
-        i = 0
-        while i < len(enc_row):
-            run = 1
-            while i + run < len(enc_row) and run < 128 and enc_row[i + run] == enc_row[i]:
-                run += 1
-            if run > 1:
-                body += bytes([0x80 | (run - 1)]) + enc_row[i]
-            else:
-                body += bytes([0]) + enc_row[i]
-            i += run
+        for value, run in runs(enc_row):
+            body += bytes([0x80 | (run - 1) if run > 1 else 0]) + value
     return header + palette + body
 
 
@@ -138,18 +141,7 @@ def bmp(bits, header=40, bitfields=False, top_down=False, palette_size=None):
 
 
 def packbits(data):
-    out = b""
-    i = 0
-    while i < len(data):
-        run = 1
-        while i + run < len(data) and run < 128 and data[i + run] == data[i]:
-            run += 1
-        if run > 1:
-            out += bytes([257 - run, data[i]])
-        else:
-            out += bytes([0, data[i]])
-        i += run
-    return out
+    return b"".join(bytes([257 - run if run > 1 else 0, value]) for value, run in runs(data))
 
 
 def psd(channels=4, depth=8, rle=False):
