@@ -302,7 +302,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& target)
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const auto owner = TemporaryOwner(PathToUtf8(it->path().filename()), prefix);
         std::error_code ignored;
-        if (owner && !ProcessMayRun(*owner) && it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+        const bool regularFile = it->symlink_status(ignored).type() == std::filesystem::file_type::regular;
+        if (owner && regularFile && !ProcessMayRun(*owner))
             std::filesystem::remove(it->path(), ignored);
     }
 }

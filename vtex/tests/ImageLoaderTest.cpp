@@ -259,8 +259,8 @@ private slots:
         };
         bmp("BMP 1-bit", FewColours(8, 4, 2), {1});
         bmp("BMP 4-bit", FewColours(2, 4, 16), {4});
-        bmp("BMP 8-bit, 256 colours", FewColours(8, 4, 16), {8});
-        bmp("BMP 8-bit, 16 colours", FewColours(4, 2, 16), {8, 40, false, false, 16});
+        bmp("BMP 8-bit, full palette", FewColours(8, 4, 16), {8});
+        bmp("BMP 8-bit, 16-entry palette", FewColours(4, 2, 16), {8, 40, false, false, 16});
         bmp("BMP 8-bit, top down", FewColours(4, 8, 7), {8, 40, false, true});
         bmp("BMP 16-bit 5-5-5", Pattern(1, 4), {16});
         bmp("BMP 16-bit 5-6-5 bitfields", Pattern(2, 2), {16, 40, true});
@@ -273,7 +273,7 @@ private slots:
         bmp("BMP 108-byte header, 32-bit", Pattern(4, 2), {32, 108});
         bmp("BMP 124-byte header, 16-bit bitfields, top down", Pattern(2, 2), {16, 124, true, true});
         const auto psd = [](const char* name, const RgbaImage& image, PsdForm form) {
-            RgbaImage expected = ClearOrOpaque(image.width, image.height);
+            RgbaImage expected = RgbaImage::Allocate(image.width, image.height);
             std::memcpy(expected.pixels.get(), image.pixels.get(), image.ByteCount());
             for (std::size_t i = 3; form.channels < 4 && i < expected.ByteCount(); i += 4)
                 expected.pixels[i] = 255;
@@ -374,7 +374,8 @@ private slots:
             << patched(oneColour, oneColour.size() - 4, 0x80)
             << "the BMP file is corrupt: its pixels use colours that its palette lacks";
         QTest::newRow("BMP pixel data inside its header")
-            << patched(smallPalette, 10, 50) << "the BMP file is corrupt: its palette is missing or holds more than 256 colours";
+            << patched(smallPalette, 10, 50)
+            << "the BMP file is corrupt: its palette is missing or holds more than 256 colours";
         const auto core = EncodeBmp(FewColours(4, 2, 4), {8, 12});
         QTest::newRow("12-byte-header BMP using its last colours")
             << patched(core, core.size() - 1, 253)

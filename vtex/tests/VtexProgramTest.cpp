@@ -438,7 +438,8 @@ private slots:
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(vmtPath) + ": " + error), qPrintable(run.err));
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
         QCOMPARE(ReadBytes(vmtPath), vmt);
-        QCOMPARE(Files(dir.filePath("materials")), QStringList(folder ? QStringList{"w.vtf"} : QStringList{"w.vmt", "w.vtf"}));
+        QCOMPARE(Files(dir.filePath("materials")),
+                 folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
         QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -474,8 +475,8 @@ private slots:
                 run->waitForReadyRead(100);
                 out += run->readAllStandardOutput();
             }
-            QVERIFY2(out.contains("  waiting   for another run writing \"" + dir.filePath("wall").toUtf8() + "\" to finish"),
-                     out.constData());
+            const QByteArray waiting = "  waiting   for another run writing \"" + dir.filePath("wall").toUtf8() + "\"";
+            QVERIFY2(out.contains(waiting + " to finish"), out.constData());
         }
         const Run other = RunVtex(dir.path(), {"-nopause", "-shader", "x", "floor.tga"});
         QCOMPARE(other.exitCode, 0);
@@ -523,7 +524,8 @@ private slots:
         // The folders are reached by a relative path, which the system takes,
         // but their full path is over its limit.
         QTest::newRow("a folder over the limit") << 1 << ".tga" << 11 << false << "the path is too long: it has ";
-        QTest::newRow("a current folder over the limit") << 1 << ".tga" << 11 << true << "the path is too long: it has ";
+        QTest::newRow("a current folder over the limit")
+            << 1 << ".tga" << 11 << true << "the path is too long: it has ";
 #endif
     }
     void pathsTooLongSaySo()
@@ -568,8 +570,8 @@ private slots:
             QProcess process;
             process.setWorkingDirectory(runFolder);
             // One folder at a time: a shell may join the whole to its own path.
-            process.start("sh", {"-c", "IFS=/; for d in $1; do cd -P \"$d\" || exit 9; done; exec \"$2\" -nopause \"$3\"",
-                                 "sh", relative, VTEX_PROGRAM_PATH, texture.section('/', -1)});
+            const QString script = "IFS=/; for d in $1; do cd -P \"$d\" || exit 9; done; exec \"$2\" -nopause \"$3\"";
+            process.start("sh", {"-c", script, "sh", relative, VTEX_PROGRAM_PATH, texture.section('/', -1)});
             process.closeWriteChannel();
             QVERIFY(process.waitForFinished());
             run = {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -578,7 +580,8 @@ private slots:
         }
         if (error.isEmpty()) {
             QCOMPARE(run.exitCode, 0);
-            QCOMPARE(Files(runFolder), QStringList({QString(stemLength, 'a') + ".tga", QString(stemLength, 'a') + ".vtf"}));
+            const QString stem(stemLength, 'a');
+            QCOMPARE(Files(runFolder), QStringList({stem + ".tga", stem + ".vtf"}));
         } else {
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(": " + error), qPrintable(run.err));
