@@ -26,7 +26,10 @@ QString MaterialsFolderIn(const QString& root)
 
 CompilerOutputs::CompilerOutputs(const QString& materialPath, const QString& texture, bool withMaterial)
 {
-    const QDir materials(QDir::fromNativeSeparators(materialPath));
+    // The compiler starts in the material folder and sees it as the system
+    // names it once links are followed, as the folder it works from.
+    const QString canonical = QFileInfo(materialPath).canonicalFilePath();
+    const QDir materials(canonical.isEmpty() ? QDir::fromNativeSeparators(materialPath) : canonical);
     const QFileInfo source(QDir::cleanPath(materials.absoluteFilePath(QDir::fromNativeSeparators(texture))));
     const QString name = source.fileName();
     const QString stem = name.left(name.indexOf(u'.'));
