@@ -119,10 +119,11 @@ std::optional<QString> OptionsFileNote::Open(const QString& location, const QStr
         lock_.reset();
         return failure(QStringLiteral("its lock cannot be taken."));
     }
-    QJsonObject note{{QStringLiteral("file"), location},
+    // Whole paths: the next start may well run in another folder.
+    QJsonObject note{{QStringLiteral("file"), QFileInfo(location).absoluteFilePath()},
                      {QStringLiteral("flags"), QString::fromLatin1(flagLines.toBase64())}};
     if (!copy.isEmpty())
-        note.insert(QStringLiteral("copy"), copy);
+        note.insert(QStringLiteral("copy"), QFileInfo(copy).absoluteFilePath());
     if (const auto written = WriteWholeFile(notePath_, QJsonDocument(note).toJson())) {
         Keep();
         return failure(*written);
