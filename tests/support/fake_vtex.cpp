@@ -103,19 +103,20 @@ int main(int argc, char** argv)
         texture = argv[argc - 1];
 
     if (logPath) {
-        std::ofstream log(logPath, std::ios::binary | std::ios::app);
-        log << "run\n";
-        log << "pid " << Hex(std::to_string(getpid())) << "\n";
-        log << "cwd " << Hex(std::filesystem::current_path().string()) << "\n";
+        // One write, so that a test that reads the log meanwhile sees the whole record or none of it.
+        std::string record = "run\n";
+        record += "pid " + Hex(std::to_string(getpid())) + "\n";
+        record += "cwd " + Hex(std::filesystem::current_path().string()) + "\n";
         for (int i = 1; i < argc; ++i)
-            log << "arg " << Hex(argv[i]) << "\n";
+            record += "arg " + Hex(argv[i]) + "\n";
         std::ifstream options(OptionsFileFor(texture), std::ios::binary);
         if (!texture.empty() && options) {
             const std::string content((std::istreambuf_iterator<char>(options)), std::istreambuf_iterator<char>());
-            log << "options " << Hex(content) << "\n";
+            record += "options " + Hex(content) + "\n";
         } else {
-            log << "nooptions\n";
+            record += "nooptions\n";
         }
+        std::ofstream(logPath, std::ios::binary | std::ios::app).write(record.data(), std::streamsize(record.size()));
     }
 
     std::cout << "fake vtex: " << (argc - 1) << " arguments, texture " << texture << std::endl;
