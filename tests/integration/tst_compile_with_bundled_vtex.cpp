@@ -9,7 +9,8 @@
 #include "TestFiles.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
-#include "VtfReader.h"
+#include "VtfFile.h"
+#include "VtfImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,14 +119,14 @@ private slots:
         QCOMPARE(QDir(source).entryList(QDir::Files), QStringList{"wall.tga"});
 
         const QString output = sdk.filePath("materials/old brick/");
-        const vtex::test::VtfFile vtf = vtex::test::ReadVtfFile((output + "wall.vtf").toStdString());
-        QVERIFY2(vtf.error.empty(), vtf.error.c_str());
-        QCOMPARE(vtf.width, 64u);
-        QCOMPARE(vtf.height, 32u);
-        QCOMPARE(vtf.mipCount, 7u);
-        QCOMPARE(vtf.format, 13);   // opaque: DXT1
-        QCOMPARE(vtf.flags & 0x204u, 0x204u);   // NOLOD and CLAMPS from the options file
-        const vtex::RgbaImage decoded = vtex::test::DecodeVtfImage(vtf.format, 64, 32, vtf.levels[0]);
+        const vtf::File vtf = vtf::ReadFile((output + "wall.vtf").toStdString());
+        QVERIFY2(vtf.Ok(), vtf.error.c_str());
+        QCOMPARE(vtf.header.width, 64u);
+        QCOMPARE(vtf.header.height, 32u);
+        QCOMPARE(vtf.MipCount(), 7u);
+        QCOMPARE(vtf.header.format, 13);   // opaque: DXT1
+        QCOMPARE(vtf.header.flags & 0x204u, 0x204u);   // NOLOD and CLAMPS from the options file
+        const vtex::RgbaImage decoded = vtex::test::DecodeVtfImage(vtf);
         QVERIFY(vtex::test::Psnr(image, decoded, 3) > 30.0);
 
         if (mode == CheckInput::VmtMode) {
