@@ -5,6 +5,7 @@
 #include "CompileError.h"
 #include "CompileOptions.h"
 #include "ImageLoader.h"
+#include "OutputCommit.h"
 #include "PathText.h"
 #include "TextureCompiler.h"
 #include "VmtWriter.h"
@@ -177,13 +178,11 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    vtfFile.Commit();
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
     details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
-    if (vmtFile) {
-        vmtFile->Commit();
+    if (vmtFile)
         details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
                 << std::endl;
-    }
 }
 
 FailureText DescribeFailure(const std::exception_ptr& failure, const std::filesystem::path& fallback)

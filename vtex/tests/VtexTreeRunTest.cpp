@@ -96,12 +96,12 @@ private slots:
                  qPrintable(run.out));
         QVERIFY(run.out.contains("] fx/fire.txt \u2192 materials/fx/fire.vtf + .vmt\n"));
         QVERIFY(run.out.contains("vtex: brick/wall.v2.tga: left out, as brick/wall.tga makes the same texture\n"));
-        QVERIFY2(run.err.contains(QRegularExpression("\\[\\d/6\\] broken/bad.tga: error: not an image that can be read")),
+        QVERIFY2(run.err.contains(QRegularExpression("\\[\\d/6\\] broken/bad.tga: error: the TGA file is truncated")),
                  qPrintable(run.err));
         QCOMPARE(Counters(run.out + run.err, 6), OneTo(6));
         QVERIFY2(run.out.contains(QRegularExpression("vtex: 6 textures: 5 compiled, 0 up to date, 1 failed, in [0-9.]+ s\n")),
                  qPrintable(run.out));
-        QVERIFY(run.err.endsWith("vtex: failed:\n  broken/bad.tga: not an image that can be read (unknown image type)\n"));
+        QVERIFY(run.err.endsWith("vtex: failed:\n  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
 
         // The animation and the cube map are one texture each, with all their images.
         const vtf::File fire = vtf::ReadFile((sdk + "/materials/fx/fire.vtf").toStdString());
