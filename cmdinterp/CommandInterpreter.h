@@ -11,6 +11,9 @@ public:
     virtual ~CommandInterpreter() = default;
     // Returns the exit status of the batch; callers may ignore it.
     virtual int RunBatch(const QString& batchFile) = 0;
+    // The code page in which this interpreter reads a batch file, by its
+    // Windows number; 65001 is UTF-8.
+    virtual unsigned BatchCodePage() const { return 65001; }
 };
 
 // cmd.exe through the system call on Windows; elsewhere the emulation, which

@@ -147,6 +147,8 @@ void RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, Messa
     ready &= Require(!in[TextInput::BaseTexture].isEmpty(), "You have not entered a tga file to compile.", messages);
     carried.append({TextInput::BaseTexture, in[TextInput::BaseTexture]});
     ready &= CheckValuesAreSafe(carried, messages);
+    const unsigned codePage = interpreter.BatchCodePage();
+    ready &= CheckValuesFitCodePage(carried, codePage, messages);
     if (!ready)
         return;
 
@@ -155,7 +157,7 @@ void RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, Messa
     if (!options.Write(inputs, messages))
         return;
     const QString batch = vmt ? QStringLiteral("vmt.bat") : QStringLiteral("vtf.bat");
-    const bool written = vmt ? material.WriteVMT(batch, messages) : material.WriteVTF(batch, messages);
+    const bool written = vmt ? material.WriteVMT(batch, messages, codePage) : material.WriteVTF(batch, messages, codePage);
     if (written) {
         interpreter.RunBatch(batch);
         messages.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));

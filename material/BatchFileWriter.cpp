@@ -2,6 +2,7 @@
 // the texture compiler with the texture (and, for vmt.bat, the shader and the
 // material parameters) on its command line.
 #include "BatchQuoting.h"
+#include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 #include "TextFile.h"
@@ -11,15 +12,29 @@
 
 namespace {
 
-bool WriteBatch(const QString& path, const QString& folder, const QString& command, MessageSink& messages)
+bool WriteBatch(const QString& path, const QString& folder, const QString& command, unsigned codePage,
+                MessageSink& messages)
 {
+    // A failed change of folder must end the batch, or the compiler would
+    // start in the batch's own folder and could find a texture of the same
+    // name there. cmd.exe checks the result of "cd" this way only: the right
+    // side of "&&" and "||" is not run reliably by every cmd.
     const QStringList lines{
         QStringLiteral("@echo off"),
-        QStringLiteral("cd /d ") + BatchFolder(folder),
+        QStringLiteral("cd /d ") + BatchFolder(folder) + QStringLiteral(" & if errorlevel 1 exit /b 1"),
         command,
     };
     // The batch must stop right after the command: no line end after it.
-    return WriteWholeFile(path, CrLfLines(lines, false), messages, QStringLiteral("Error"));
+    // cmd.exe reads it in the console's code page, not in UTF-8.
+    const std::optional<QByteArray> bytes = EncodeInCodePage(lines.join(QStringLiteral("\r\n")), codePage);
+    if (!bytes) {
+        messages.Show(QStringLiteral("%1 was not written: a value holds a character that code page %2 cannot carry.")
+                          .arg(path)
+                          .arg(codePage),
+                      QStringLiteral("Error"));
+        return false;
+    }
+    return WriteWholeFile(path, *bytes, messages, QStringLiteral("Error"));
 }
 
 }  // namespace
@@ -64,21 +79,22 @@ QString VMT::CompilerCommand(bool withMaterialParameters, QStringList& values) c
     return line;
 }
 
-bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, MessageSink& messages) const
+bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, unsigned codePage,
+                         MessageSink& messages) const
 {
     QStringList values{matPathSet};
     const QString command = CompilerCommand(withMaterialParameters, values);
     if (RefuseUnsafeValues(path, values, messages))
         return false;
-    return WriteBatch(path, matPathSet, command, messages);
+    return WriteBatch(path, matPathSet, command, codePage, messages);
 }
 
-bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages) const
+bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vmtpath, true, messages);
+    return WriteBatchFile(vmtpath, true, codePage, messages);
 }
 
-bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages) const
+bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vtfpath, false, messages);
+    return WriteBatchFile(vtfpath, false, codePage, messages);
 }
