@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The Windows checks: cross-builds vtex.exe with MinGW-w64 and, under Wine,
+# compares it with the Linux vtex and runs the batch files that Matwright
+# writes through Wine's own cmd.exe. Takes the normal build's folder (default
+# build/), which must be built already. Skips, saying so, only when Wine
+# cannot start at all.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+jobs="$(nproc)"
+
+cross="$root/build-mingw"
+cmake -S "$root/vtex" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$cross" --parallel "$jobs"
+exe="$cross/sdk/bin/vtex.exe"
+
+# vtex.exe must run alone: only DLLs that every Windows has.
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
+  case "$dll" in
+    kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+    *) echo "vtex.exe needs $dll, which is not part of Windows" >&2; exit 1 ;;
+  esac
+done
+
+# A prefix of our own, no window and no prompts for Mono or Gecko; the C
+# locale gives the console code page 437, which the batch checks expect.
+export WINEPREFIX="$root/build-wine/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+# One Wine server for all the runs below, rather than one each (one may be
+# left from an interrupted run: then that one serves).
+wineserver -p >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+if ! wineboot --init >"$root/build-wine/wineboot.log" 2>&1 || ! wine cmd /c exit 0 >/dev/null 2>&1; then
+  echo "Windows checks skipped: Wine cannot start here (see $root/build-wine/wineboot.log)."
+  exit 0
+fi
+
+export MATWRIGHT_WINDOWS_VTEX="$exe"
+"$build/tests/windows/tst_wine_vtex" -silent
+"$build/tests/windows/tst_wine_batches" -silent
