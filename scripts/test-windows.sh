@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows checks: cross-builds vtex.exe with MinGW-w64 and, under Wine,
-# compares it with the Linux vtex and runs the batch files that Matwright
+# The Windows checks: cross-builds vtex.exe and the code page conversion with
+# MinGW-w64 and, under Wine, checks the conversion against Windows' tables,
+# compares vtex.exe with the Linux vtex and runs the batch files that Matwright
 # writes through Wine's own cmd.exe. Takes the normal build's folder (default
 # build/), which must be built already. Skips, saying so, only when Wine
 # cannot start at all.
@@ -14,6 +15,11 @@ cmake -S "$root/vtex" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$cross" --parallel "$jobs"
 exe="$cross/sdk/bin/vtex.exe"
+# Matwright's own code for Windows that needs no Qt.
+native="$root/build-mingw-native"
+cmake -S "$root/tests/windows/native" -B "$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" --parallel "$jobs"
 
 # vtex.exe must run alone: only DLLs that every Windows has.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
@@ -37,6 +43,7 @@ if ! wineboot --init >"$root/build-wine/wineboot.log" 2>&1 || ! wine cmd /c exit
   exit 0
 fi
 
+wine "$native/codepage_check.exe"
 export MATWRIGHT_WINDOWS_VTEX="$exe"
 "$build/tests/windows/tst_wine_vtex" -silent
 "$build/tests/windows/tst_wine_batches" -silent
