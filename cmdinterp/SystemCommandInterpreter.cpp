@@ -6,11 +6,6 @@
 
 #ifndef NOMINMAX
 #define NOMINMAX
-unsigned SystemCommandInterpreter::BatchCodePage() const
-{
-    return GetOEMCP();
-}
-
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows checks: cross-builds vtex.exe and the code page conversion with
-# MinGW-w64 and, under Wine, checks the conversion against Windows' tables,
+# MinGW-w64, compiles the rest for Windows against the host's Qt headers and,
+# under Wine, checks the conversion against Windows' tables,
 # compares vtex.exe with the Linux vtex and runs the batch files that Matwright
 # writes through Wine's own cmd.exe. Takes the normal build's folder (default
 # build/), which must be built already. Skips, saying so, only when Wine
@@ -20,6 +21,15 @@ native="$root/build-mingw-native"
 cmake -S "$root/tests/windows/native" -B "$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" --parallel "$jobs"
+
+# The rest of Matwright needs Qt, which has no MinGW build here: check at
+# least that its Windows branches compile, against the build machine's Qt
+# headers (no link, no run).
+qt="$(pkg-config --variable=includedir Qt6Core)"
+find "$root/cmdinterp" "$root/material" "$root/compile" "$root/ui" -maxdepth 1 -name '*.cpp' -print0 |
+  xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
+    -I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui" \
+    -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" -isystem "$qt/QtSvg"
 
 # vtex.exe must run alone: only DLLs that every Windows has.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
