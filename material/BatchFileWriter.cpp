@@ -17,8 +17,8 @@ bool WriteBatch(const QString& path, const QString& folder, const QString& comma
 {
     // A failed change of folder must end the batch, or the compiler would
     // start in the batch's own folder and could find a texture of the same
-    // name there. cmd.exe checks the result of "cd" this way only: the right
-    // side of "&&" and "||" is not run reliably by every cmd.
+    // name there. Not every cmd honours "||" and "&&"; "if errorlevel" they
+    // all do.
     const QStringList lines{
         QStringLiteral("@echo off"),
         QStringLiteral("cd /d ") + BatchFolder(folder) + QStringLiteral(" & if errorlevel 1 exit /b 1"),
