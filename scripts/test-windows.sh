@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The Windows checks: cross-builds vtex.exe and the code page conversion with
-# MinGW-w64, compiles the rest for Windows against the host's Qt headers and,
-# under Wine, checks the conversion against Windows' tables,
-# compares vtex.exe with the Linux vtex and runs the batch files that Matwright
-# writes through Wine's own cmd.exe. Takes the normal build's folder (default
-# build/), which must be built already. Skips, saying so, only when Wine
-# cannot start at all.
+# The Windows checks. Cross-builds vtex.exe and the part of Matwright's own
+# Windows code that needs no Qt with MinGW-w64, compiles the rest for Windows
+# against the host's Qt headers, and under Wine checks the code page
+# conversion against Windows' tables, compares vtex.exe with the Linux vtex and
+# runs the batch files that Matwright writes through Wine's own cmd.exe.
+# Takes the normal build's folder (default build/), which must be built
+# already. Skips, saying so, only when Wine cannot start at all.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -26,10 +26,16 @@ cmake --build "$native" --parallel "$jobs"
 # least that its Windows branches compile, against the build machine's Qt
 # headers (no link, no run).
 qt="$(pkg-config --variable=includedir Qt6Core)"
+includes=(-I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui")
+while IFS= read -r -d '' dir; do
+  includes+=(-I "$dir")   # what moc made for the window's sources
+done < <(find "$build" -type d -path '*_autogen/include' -not -path '*/tests/*' -print0)
+for module in "" QtCore QtGui QtWidgets QtSvg; do
+  includes+=(-isystem "$qt/$module")
+done
 find "$root/cmdinterp" "$root/material" "$root/compile" "$root/ui" -maxdepth 1 -name '*.cpp' -print0 |
   xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
-    -I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui" \
-    -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" -isystem "$qt/QtSvg"
+    "${includes[@]}"
 
 # vtex.exe must run alone: only DLLs that every Windows has.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
