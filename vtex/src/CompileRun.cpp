@@ -59,7 +59,8 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
     for (const auto& warning : options.warnings)
         err << "vtex: warning: " << PathToUtf8(optionsFile) << ": " << warning << std::endl;
 
-    LoadedImage image = LoadImageFile(texture);
+    ThreadPool pool;
+    LoadedImage image = LoadImageFile(texture, &pool);
     out << "  image:    " << image.formatName << ", " << image.image.width << " x " << image.image.height << ", "
         << AlphaName(image.alpha) << std::endl;
     if (!options.fileFound)
@@ -71,10 +72,7 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
     PrepareOutputFolder(place, command.makeFolders);
 
     CompiledTexture compiled;
-    {
-        ThreadPool pool;
-        compiled = CompileTexture(std::move(image), options.flags, pool);
-    }
+    compiled = CompileTexture(std::move(image), options.flags, pool);
     const VtfHeader& header = compiled.header;
     out << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
         << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)

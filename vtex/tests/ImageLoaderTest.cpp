@@ -128,6 +128,49 @@ private slots:
         QCOMPARE(int(loaded.alpha), alpha);
     }
 
+    // Large uncompressed files are read from disk in bands of rows on several
+    // threads, each band put in its place (flipped, mirrored) and its alpha
+    // counted towards the whole image's.
+    void readsLargeTgaFilesInBands_data()
+    {
+        QTest::addColumn<TgaPixels>("pixels");
+        QTest::addColumn<bool>("topOrigin");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("24-bit bottom up") << TgaPixels::Rgb24 << false << false;
+        QTest::newRow("24-bit top down, right to left") << TgaPixels::Rgb24 << true << true;
+        QTest::newRow("32-bit bottom up, right to left") << TgaPixels::Rgba32 << false << true;
+        QTest::newRow("32-bit top down") << TgaPixels::Rgba32 << true << false;
+    }
+    void readsLargeTgaFilesInBands()
+    {
+        QFETCH(TgaPixels, pixels);
+        QFETCH(bool, topOrigin);
+        QFETCH(bool, rightToLeft);
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("large.tga").toStdString();
+        ThreadPool pool(4);
+        auto load = [&](const RgbaImage& image) {
+            const auto bytes = EncodeTga(image, {pixels, false, topOrigin, rightToLeft});
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+            return LoadImageFile(path, &pool);
+        };
+        RgbaImage source = Pattern(512, 512);  // several bands of rows
+        const LoadedImage loaded = load(source);
+        QCOMPARE(MaxDifference(loaded.image, ExpectedTgaPixels(source, {pixels, false, topOrigin, rightToLeft}), 4),
+                 0);
+        if (pixels == TgaPixels::Rgb24)
+            return;
+        // One clear pixel in the last row, then one in-between in the first.
+        for (std::size_t i = 0; i < 512 * 512; ++i)
+            source.pixels[i * 4 + 3] = 255;
+        source.Row(511)[511 * 4 + 3] = 0;
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::OneBit));
+        source.Row(0)[3] = 100;
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::EightBit));
+    }
+
     void classifiesAlpha_data()
     {
         QTest::addColumn<int>("secondAlpha");
