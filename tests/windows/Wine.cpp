@@ -63,9 +63,11 @@ QString WindowsVtex()
     return qEnvironmentVariable("MATWRIGHT_WINDOWS_VTEX");
 }
 
-WineCommandInterpreter::WineCommandInterpreter(QString sdkFolder)
-    : sdkFolder_(std::move(sdkFolder)), codePage_(WineOemCodePage())
+WineCommandInterpreter::WineCommandInterpreter(QString sdkFolder) : sdkFolder_(std::move(sdkFolder))
 {
+    // The same for the whole run; asking Wine costs a start of it.
+    static const unsigned codePage = WineOemCodePage();
+    codePage_ = codePage;
 }
 
 int WineCommandInterpreter::RunBatch(const QString& batchFile)
