@@ -13,6 +13,8 @@ std::optional<QByteArray> EncodeInCodePage(const QString& text, unsigned codePag
 
 std::optional<QString> FirstCharacterOutside(const QString& text, unsigned codePage)
 {
+    if (EncodeInCodePage(text, codePage))
+        return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString character = text.sliced(i, length);
