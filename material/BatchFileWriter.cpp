@@ -2,15 +2,19 @@
 // the texture compiler with the texture (and, for vmt.bat, the shader and the
 // material parameters) on its command line.
 #include "BatchQuoting.h"
+#include "CmdLimits.h"
 #include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 #include "TextFile.h"
 #include "VMT.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
+
+const QString kError = QStringLiteral("Error");
 
 bool WriteBatch(const QString& path, const QString& folder, const QString& command, unsigned codePage,
                 MessageSink& messages)
@@ -24,17 +28,33 @@ bool WriteBatch(const QString& path, const QString& folder, const QString& comma
         QStringLiteral("cd /d ") + BatchFolder(folder) + QStringLiteral(" & if errorlevel 1 exit /b 1"),
         command,
     };
-    // The batch must stop right after the command: no line end after it.
-    // cmd.exe reads it in the console's code page, not in UTF-8.
+    // cmd.exe would refuse the line, so no interpreter may run it.
+    for (const QString& line : lines) {
+        if (line.size() > kLongestCmdLine) {
+            const QLocale english(QLocale::English);
+            messages.Show(QStringLiteral("%1 was not written: the values are too long together. A line of it "
+                                         "would have %2 characters, and cmd.exe reads at most %3.")
+                              .arg(path, english.toString(line.size()), english.toString(kLongestCmdLine)),
+                          kError);
+            return false;
+        }
+    }
+    // cmd.exe reads the batch in the console's code page, not in UTF-8.
     const std::optional<QByteArray> bytes = EncodeInCodePage(lines.join(QStringLiteral("\r\n")), codePage);
     if (!bytes) {
         messages.Show(QStringLiteral("%1 was not written: a value holds a character that code page %2 cannot carry.")
                           .arg(path)
                           .arg(codePage),
-                      QStringLiteral("Error"));
+                      kError);
         return false;
     }
-    return WriteWholeFile(path, *bytes, messages, QStringLiteral("Error"));
+    // The batch must stop right after the command: no line end after it. A
+    // link at its place is replaced, so that nothing is written through it.
+    if (const auto failure = ReplaceWholeFile(path, *bytes)) {
+        messages.Show(*failure, kError);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

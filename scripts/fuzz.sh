@@ -13,6 +13,7 @@ seconds="${2:?usage: fuzz.sh BUILD_DIR SECONDS}"
 declare -A seeds=(
   [fuzz_vtex_image]=vtex/fuzz/corpus/image
   [fuzz_vtex_options]=vtex/fuzz/corpus/options
+  [fuzz_vtf_reader]=vtf/fuzz/corpus
 )
 
 mapfile -t targets < <(find "$build" -type f -perm -u+x -name 'fuzz_*' ! -name '*.*' | sort)

@@ -11,7 +11,7 @@ inline QStringList CompileHostileValues()
         "two words", "rock & roll", "a|b", "<in", ">out", "x^y", "(paren)", "100%", "%PATH%", "%sourcesdk%",
         "!bang!", "semi;colon", "com,ma", "eq=ual", "it's", "$HOME", "`touch pwned`", "$(touch pwned)",
         "trailing\\", "ends with space \\\\", "& touch pwned", "| touch pwned", "; touch pwned", "^&^|", "%%",
-        "-leading", "tab\there", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
+        "-leading", "-help", "-nopause", "tab\there", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
     };
     QStringList list;
     for (const char* value : values)

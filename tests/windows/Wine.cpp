@@ -1,6 +1,7 @@
 #include "Wine.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -70,12 +71,15 @@ WineCommandInterpreter::WineCommandInterpreter(QString sdkFolder) : sdkFolder_(s
     codePage_ = codePage;
 }
 
-int WineCommandInterpreter::RunBatch(const QString& batchFile)
+BatchResult WineCommandInterpreter::RunBatch(const QString& batchFile)
 {
     QProcessEnvironment environment = WineEnvironment();
     environment.insert(QStringLiteral("sourcesdk"), WindowsPath(sdkFolder_));
     const WineRun run = RunUnderWine(QStringLiteral("cmd"), {QStringLiteral("/c"), batchFile}, QDir::currentPath(),
                                      environment);
     lastOutput_ = run.output;
-    return run.exitCode;
+    if (run.exitCode < 0)
+        return NotRun(QStringLiteral("Wine did not run %1 to its end").arg(batchFile));
+    // cmd /c's status, read as the system call's on Windows is.
+    return SystemCallResult(QFileInfo(batchFile).fileName(), run.exitCode, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchResult.h"
 #include "CommandInterpreter.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ QString WindowsVtex();
 class WineCommandInterpreter : public CommandInterpreter {
 public:
     explicit WineCommandInterpreter(QString sdkFolder);
-    int RunBatch(const QString& batchFile) override;
+    BatchResult RunBatch(const QString& batchFile) override;
     unsigned BatchCodePage() const override { return codePage_; }
     const QByteArray& LastOutput() const { return lastOutput_; }
 

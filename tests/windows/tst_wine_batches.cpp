@@ -30,6 +30,7 @@ const QString kFolder = QStringLiteral("materialsrc/my mods & (old) 100% ^!;,='$
 
 const QString kCodePageRefusal = QStringLiteral("code page (437) cannot carry");
 const QString kQuoteRefusal = QStringLiteral("holds a double quote");
+const QString kLineBreakRefusal = QStringLiteral("holds a line break");
 
 QByteArray SmallTga()
 {
@@ -105,32 +106,37 @@ private slots:
     void valuesArriveWholeAndNothingElseRuns_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("refusal");   // empty: compiled
+        QTest::addColumn<QString>("refusal");   // non-empty: Matwright refuses the value, so
+        QTest::addColumn<bool>("compiles");     // false: the compiler refuses it, on both systems alike
         for (const QString& value : CompileHostileValues()) {
             const bool outside = value.contains(QString::fromUtf8("日本"));
-            QTest::newRow(value.toUtf8().constData()) << value << (outside ? kCodePageRefusal : QString());
+            // vtex reads its own options where a shader name should stand.
+            const bool option = value == QStringLiteral("-help") || value == QStringLiteral("-nopause");
+            QTest::newRow(value.toUtf8().constData()) << value << (outside ? kCodePageRefusal : QString()) << !option;
         }
         const char* const accented[] = {"mur_été", "Æsir ñ ü ß", "Ziegelstein_ß", "½ «ça» ÿ"};
         for (const char* value : accented)
-            QTest::newRow(value) << QString::fromUtf8(value) << QString();
+            QTest::newRow(value) << QString::fromUtf8(value) << QString() << true;
         const char* const outside[] = {"€uro", "fő", "Ærø", "材质", "Ωmega ű"};
         for (const char* value : outside)
-            QTest::newRow(value) << QString::fromUtf8(value) << kCodePageRefusal;
+            QTest::newRow(value) << QString::fromUtf8(value) << kCodePageRefusal << false;
         // Each would leave a file named canary behind if any of it ran.
         const char* const injections[] = {
             "x & type nul > canary", "x && type nul > canary", "x | type nul > canary", "x || type nul > canary",
             "x ^& type nul > canary", ") & type nul > canary", "%% & type nul > canary", "!x! & type nul > canary",
-            "x^", "x ^\r type nul > canary",
+            "x^",
         };
         for (const char* value : injections)
-            QTest::newRow(value) << QString::fromUtf8(value) << (QString::fromUtf8(value).contains(u'\r') ? kQuoteRefusal : QString());
-        QTest::newRow("quote") << "x\" & type nul > canary & \"" << kQuoteRefusal;
+            QTest::newRow(value) << QString::fromUtf8(value) << QString() << true;
+        QTest::newRow("carriage return") << "x ^\r type nul > canary" << kLineBreakRefusal << false;
+        QTest::newRow("quote") << "x\" & type nul > canary & \"" << kQuoteRefusal << false;
     }
 
     void valuesArriveWholeAndNothingElseRuns()
     {
         QFETCH(QString, value);
         QFETCH(QString, refusal);
+        QFETCH(bool, compiles);
         QTemporaryDir windows;
         WineCommandInterpreter wine(sdk_.path());
         const Compiled onWine = Compile(windows.path(), value, wine);
@@ -163,9 +169,17 @@ private slots:
         const Compiled onLinux = Compile(linux.path(), value, emulated);
         const QPair<QString, QString> completed{QStringLiteral("Execution of vtex.exe has completed.\t\t"),
                                                 QStringLiteral("Completed")};
-        QVERIFY2(onWine.messages.messages == QList{completed},
-                 qPrintable(onWine.messages.messages.value(0).first + u'\n' + QString::fromUtf8(wine.LastOutput())));
-        QCOMPARE(onLinux.messages.messages, QList{completed});
+        if (compiles) {
+            QVERIFY2(onWine.messages.messages == QList{completed},
+                     qPrintable(onWine.messages.messages.value(0).first + u'\n' + QString::fromUtf8(wine.LastOutput())));
+            QCOMPARE(onLinux.messages.messages, QList{completed});
+        } else {
+            // The run fails on both, and says so.
+            QCOMPARE(onWine.messages.messages.size(), 1);
+            QCOMPARE(onWine.messages.messages[0].second, QStringLiteral("Error"));
+            QCOMPARE(onLinux.messages.messages.size(), 1);
+            QCOMPARE(onLinux.messages.messages[0].second, QStringLiteral("Error"));
+        }
 
         // The same files, byte for byte; only the batch itself differs, being
         // in the console's code page there.
@@ -173,6 +187,10 @@ private slots:
         for (const QString& name : onLinux.files.keys()) {
             if (name != QStringLiteral("cwd/vmt.bat"))
                 QVERIFY2(onWine.files.value(name) == onLinux.files.value(name), qPrintable(name + " differs"));
+        }
+        if (!compiles) {
+            QVERIFY(!onWine.files.keys().join(u'\n').contains(QStringLiteral("materials/")));
+            return;
         }
         const QString stem = TextureName(value).chopped(4);
         const QString vmt = QStringLiteral("materials/my mods & (old) 100% ^!;,='$` été/") + stem + QStringLiteral(".vmt");
@@ -200,9 +218,10 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.filePath("cwd")));
         WineCommandInterpreter wine(sdk_.path());
-        const int status = wine.RunBatch(QStringLiteral("vtf.bat"));
+        const BatchResult result = wine.RunBatch(QStringLiteral("vtf.bat"));
         QDir::setCurrent(previous);
-        QCOMPARE(status, 1);
+        QCOMPARE(result.exitStatus, 1);
+        QVERIFY(!result.Succeeded());
         QCOMPARE(FileTree(root.path()), before);
     }
 };

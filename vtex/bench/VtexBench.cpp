@@ -20,7 +20,8 @@
 #include "TestTextures.h"
 #include "TgaEncoder.h"
 #include "ThreadPool.h"
-#include "VtfReader.h"
+#include "VtfFile.h"
+#include "VtfImages.h"
 
 #include <squish.h>
 
@@ -105,12 +106,12 @@ ToolRow MeasureTool(const std::string& name, const std::vector<std::string>& com
 
 std::optional<RgbaImage> LargestVtfLevel(const fs::path& path, std::string& problem)
 {
-    const VtfFile file = ReadVtfFile(path.string());
-    if (!file.error.empty()) {
+    const vtf::File file = vtf::ReadFile(path);
+    if (!file.Ok()) {
         problem = "bad output: " + file.error;
         return std::nullopt;
     }
-    return DecodeVtfImage(file.format, file.width, file.height, file.levels.front());
+    return DecodeVtfImage(file);
 }
 
 std::optional<RgbaImage> LargestDdsLevel(const fs::path& path, std::string& problem)

@@ -1,9 +1,10 @@
 // Runs the built compiler as the batch files do and checks what it writes
-// with a reader of its own (VtfReader) and libsquish's decoder.
+// with the VTF reader, which shares no code with the writer.
 #include "ImageMetrics.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
-#include "VtfReader.h"
+#include "VtfFile.h"
+#include "VtfImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,27 +148,28 @@ private slots:
 
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
         QCOMPARE(run.exitCode, 0);
-        const VtfFile vtf = ReadVtfFile(dir.filePath("wall.vtf").toStdString());
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.width, 64u);
-        QCOMPARE(vtf.height, 32u);
-        QCOMPARE(vtf.format, format);
-        QCOMPARE(vtf.flags, flags);
-        QCOMPARE(int(vtf.mipCount), mipCount);
-        QCOMPARE(vtf.frames, 1u);
-        QCOMPARE(vtf.firstFrame, 0u);
-        QCOMPARE(vtf.depth, 1u);
-        QCOMPARE(vtf.bumpScale, 1.0f);
-        QCOMPARE(vtf.thumbnailFormat, 13);
-        QCOMPARE(vtf.thumbnailWidth, 16u);
-        QCOMPARE(vtf.thumbnailHeight, 8u);
+        const vtf::Header& header = vtf.header;
+        QCOMPARE(header.width, 64u);
+        QCOMPARE(header.height, 32u);
+        QCOMPARE(header.format, format);
+        QCOMPARE(header.flags, flags);
+        QCOMPARE(int(header.mipCount), mipCount);
+        QCOMPARE(header.frames, 1u);
+        QCOMPARE(header.firstFrame, 0u);
+        QCOMPARE(header.depth, 1u);
+        QCOMPARE(header.bumpScale, 1.0f);
+        QCOMPARE(header.thumbnailFormat, 13);
+        QCOMPARE(header.thumbnailWidth, 16u);
+        QCOMPARE(header.thumbnailHeight, 8u);
+        QVERIFY(header.paddingIsZero);
 
-        // Every level has its size, and each looks like the source.
-        for (std::size_t level = 0; level < vtf.levels.size(); ++level) {
-            QCOMPARE(vtf.levels[level].size(),
-                     VtfImageBytes(vtf.format, vtf.LevelWidth(level), vtf.LevelHeight(level)));
-        }
-        const RgbaImage largest = DecodeVtfImage(vtf.format, 64, 32, vtf.levels.front());
+        // Every level has its size (the reader checks that they fill the file
+        // exactly), and the largest looks like the source.
+        for (std::uint32_t level = 0; level < vtf.MipCount(); ++level)
+            QCOMPARE(vtf.Image(level).size(), *vtf::ImageBytes(format, vtf.LevelWidth(level), vtf.LevelHeight(level)));
+        const RgbaImage largest = DecodeVtfImage(vtf);
         const int channels = (flags & (kOneBit | kEightBit)) ? 4 : 3;
         if (format == 3 || format == 12)  // uncompressed
             QCOMPARE(MaxDifference(largest, source, channels), 0);
@@ -179,7 +181,7 @@ private slots:
             double sum = 0;
             for (int i = 0; i < 64 * 32; ++i)
                 sum += DecodeSrgb(source.pixels[std::size_t(i) * 4 + c]);
-            QVERIFY(std::abs(vtf.reflectivity[c] - sum / (64 * 32)) < 1e-5);
+            QVERIFY(std::abs(header.reflectivity[c] - sum / (64 * 32)) < 1e-5);
         }
         QVERIFY(run.out.contains(QString("mip level")));
         QCOMPARE(Files(dir.path()).filter(".tmp").size(), 0);
@@ -195,18 +197,18 @@ private slots:
         WriteTga(dir.filePath("wall.tga"), source);
         WriteBytes(dir.filePath("wall.txt"), "&nocompress\r\n&nonice\r\n");
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "wall.tga"}).exitCode, 0);
-        const VtfFile vtf = ReadVtfFile(dir.filePath("wall.vtf").toStdString());
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(vtf.mipCount, 4u);
-        QCOMPARE(vtf.levelOffsets[3], std::size_t(80 + 8 * 2));  // 1 x 1 straight after a 8 x 4 DXT1 thumbnail (2 blocks)
-        QCOMPARE(vtf.levelOffsets[0] + vtf.levels[0].size(), vtf.bytes.size());
-        QVERIFY(vtf.levelOffsets[1] < vtf.levelOffsets[0] && vtf.levelOffsets[2] < vtf.levelOffsets[1]);
+        QCOMPARE(vtf.MipCount(), 4u);
+        QCOMPARE(vtf.ImageOffset(3), std::uint64_t(80 + 8 * 2));  // 1 x 1 straight after a 8 x 4 DXT1 thumbnail (2 blocks)
+        QCOMPARE(vtf.ImageOffset(0) + vtf.Image(0).size(), vtf.bytes.size());
+        QVERIFY(vtf.ImageOffset(1) < vtf.ImageOffset(0) && vtf.ImageOffset(2) < vtf.ImageOffset(1));
 
-        RgbaImage above = DecodeVtfImage(vtf.format, 8, 4, vtf.levels[0]);
+        RgbaImage above = DecodeVtfImage(vtf, 0);
         QCOMPARE(MaxDifference(above, source, 4), 0);
-        for (std::size_t level = 1; level < 4; ++level) {
+        for (std::uint32_t level = 1; level < 4; ++level) {
             const std::uint32_t w = vtf.LevelWidth(level), h = vtf.LevelHeight(level);
-            const RgbaImage got = DecodeVtfImage(vtf.format, w, h, vtf.levels[level]);
+            const RgbaImage got = DecodeVtfImage(vtf, level);
             for (std::uint32_t y = 0; y < h; ++y) {
                 for (std::uint32_t x = 0; x < w; ++x) {
                     const int xs = above.width > 1 ? 2 : 1, ys = above.height > 1 ? 2 : 1;
@@ -226,7 +228,7 @@ private slots:
                     }
                 }
             }
-            above = DecodeVtfImage(vtf.format, w, h, vtf.levels[level]);
+            above = DecodeVtfImage(vtf, level);
         }
     }
 
@@ -251,11 +253,11 @@ private slots:
         WriteTga(dir.filePath("t.tga"), MakeSolid(width, height, 255, 0, 132), {TgaPixels::Rgb24});
         WriteBytes(dir.filePath("t.txt"), "&nomip\r\n");  // the thumbnail is made even without a chain
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "t.tga"}).exitCode, 0);
-        const VtfFile vtf = ReadVtfFile(dir.filePath("t.vtf").toStdString());
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("t.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
-        QCOMPARE(int(vtf.thumbnailWidth), thumbWidth);
-        QCOMPARE(int(vtf.thumbnailHeight), thumbHeight);
-        const RgbaImage thumb = DecodeVtfImage(13, vtf.thumbnailWidth, vtf.thumbnailHeight, vtf.thumbnail);
+        QCOMPARE(int(vtf.header.thumbnailWidth), thumbWidth);
+        QCOMPARE(int(vtf.header.thumbnailHeight), thumbHeight);
+        const RgbaImage thumb = DecodeVtfThumbnail(vtf);
         QCOMPARE(MaxDifference(thumb, MakeSolid(thumbWidth, thumbHeight, 255, 0, 132), 4), 0);
     }
 
@@ -365,7 +367,7 @@ private slots:
         const Run run = RunVtex(dir.path(), {"-nopause", "w.tga"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains("vtex: warning: w.txt: line 2: unknown option: \"bumpscale 2\""), qPrintable(run.err));
-        QCOMPARE(ReadVtfFile(dir.filePath("w.vtf").toStdString()).flags, kNoLod);
+        QCOMPARE(vtf::ReadFile(dir.filePath("w.vtf").toStdString()).header.flags, kNoLod);
     }
 
     void textureNameMayBeginWithADash()
