@@ -4,6 +4,7 @@
 #include "CompileError.h"
 #include "CompileOptions.h"
 #include "ImageLoader.h"
+#include "OutputCommit.h"
 #include "OutputPlacement.h"
 #include "PathText.h"
 #include "TextureCompiler.h"
@@ -92,13 +93,11 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    vtfFile.Commit();
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, out);
     out << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
-    if (vmtFile) {
-        vmtFile->Commit();
+    if (vmtFile)
         out << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
             << std::endl;
-    }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char timeText[32];

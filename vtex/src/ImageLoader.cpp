@@ -88,7 +88,7 @@ struct DecodedPixels {
     bool rightToLeft = false;
 };
 
-void CheckSides(int width, int height)
+void CheckSides(long long width, long long height)
 {
     if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
         throw std::runtime_error("the image is " + SizeText(width, height) +
@@ -96,13 +96,32 @@ void CheckSides(int width, int height)
                                  std::to_string(kMaxTextureSide));
 }
 
+std::runtime_error Unreadable()
+{
+    return std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
+}
+
+// The size as the image library reads it from the header; false when it
+// cannot read the header. A BMP whose rows run from the top down gives a
+// negative height: the height is its size.
+bool ReadHeader(const std::uint8_t* data, std::size_t size, int& width, long long& height)
+{
+    int channels = 0, signedHeight = 0;
+    if (!stbi_info_from_memory(data, int(size), &width, &signedHeight, &channels))
+        return false;
+    height = SniffFormat(data, size) == ContainerFormat::Bmp && signedHeight < 0 ? -static_cast<long long>(signedHeight)
+                                                                                 : signedHeight;
+    return true;
+}
+
 // The header as the image library reads it, for the same refusals on every path.
 void CheckHeader(const std::uint8_t* data, std::size_t size, int& width, int& height)
 {
-    int channels = 0;
-    if (!stbi_info_from_memory(data, int(size), &width, &height, &channels))
-        throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
-    CheckSides(width, height);
+    long long side = 0;
+    if (!ReadHeader(data, size, width, side))
+        throw Unreadable();
+    CheckSides(width, side);
+    height = int(side);
 }
 
 DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
@@ -116,12 +135,24 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
     DecodedPixels decoded;
     const ContainerFormat format = SniffFormat(data, size);
     decoded.formatName = ContainerName(format);
-    int width = 0, height = 0;
-    CheckHeader(data, size, width, height);
+    const auto truncated = [&] {
+        return std::runtime_error(std::string("the ") + decoded.formatName +
+                                  " file is truncated: its pixel data ends early");
+    };
+    int width = 0;
+    long long height = 0;
+    if (!ReadHeader(data, size, width, height)) {
+        const PixelDataLayout layout = InspectPixelData(format, data, size);
+        if (layout.understood && !layout.complete)
+            throw truncated();  // cut inside its header
+        throw Unreadable();
+    }
+    CheckSides(width, height);
     const PixelDataLayout layout = InspectPixelData(format, data, size);
+    if (layout.problem)
+        throw std::runtime_error(layout.problem);
     if (layout.understood && !layout.complete)
-        throw std::runtime_error(std::string("the ") + decoded.formatName +
-                                 " file is truncated: its pixel data ends early");
+        throw truncated();
     decoded.rightToLeft = layout.rightToLeft;
 
     // Decoded in the file's own channels: widening to RGBA here, in place,
