@@ -124,18 +124,46 @@ double AlphaTestCoverage(const RgbaImage& image, float threshold)
     return texels > 0 ? double(atLeast[std::size_t(PassingByte(threshold))]) / texels : 0.0;
 }
 
-std::size_t SettleAlphaTest(RgbaImage& level, const RgbaImage& decoded, float threshold)
+std::size_t SettleAlphaTest(RgbaImage& level, std::span<const std::uint8_t> blocks, float threshold)
 {
     const int passing = PassingByte(threshold);
-    std::uint8_t* wanted = level.pixels.get();
-    const std::uint8_t* got = decoded.pixels.get();
-    const std::size_t texels = std::size_t(level.width) * std::size_t(level.height);
+    const int blocksAcross = std::max(1, (level.width + 3) / 4);
     std::size_t changed = 0;
-    for (std::size_t i = 0; i < texels; ++i) {
-        const bool passes = wanted[i * 4 + 3] >= passing;
-        if (passes != (got[i * 4 + 3] >= passing)) {
-            wanted[i * 4 + 3] = passes ? 255 : 0;
-            ++changed;
+    for (int by = 0; by * 4 < level.height; ++by) {
+        for (int bx = 0; bx * 4 < level.width; ++bx) {
+            const std::uint8_t* block =
+                blocks.data() + (std::size_t(by) * std::size_t(blocksAcross) + std::size_t(bx)) * 16;
+            const int a0 = block[0], a1 = block[1];
+            std::uint64_t indices = 0;
+            for (int i = 0; i < 6; ++i)
+                indices |= std::uint64_t(block[2 + i]) << (8 * i);
+            for (int texel = 0; texel < 16; ++texel) {
+                const int x = bx * 4 + texel % 4, y = by * 4 + texel / 4;
+                if (x >= level.width || y >= level.height)
+                    continue;
+                // The stored alpha as a fraction sum / steps, before any rounding.
+                const int index = int((indices >> (3 * texel)) & 7);
+                int sum, steps;
+                if (a0 > a1) {
+                    steps = 7;
+                    const int w1 = index == 0 ? 0 : index == 1 ? 7 : index - 1;
+                    sum = (7 - w1) * a0 + w1 * a1;
+                } else if (index < 6) {
+                    steps = 5;
+                    const int w1 = index == 0 ? 0 : index == 1 ? 5 : index - 1;
+                    sum = (5 - w1) * a0 + w1 * a1;
+                } else {
+                    steps = 1;
+                    sum = index == 6 ? 0 : 255;
+                }
+                std::uint8_t& alpha = level.Row(y)[x * 4 + 3];
+                const bool passes = alpha >= passing;
+                const bool settled = passes ? sum >= passing * steps : sum <= (passing - 1) * steps;
+                if (!settled) {
+                    alpha = passes ? 255 : 0;
+                    ++changed;
+                }
+            }
         }
     }
     return changed;

@@ -2,6 +2,8 @@
 
 #include "Image.h"
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vtex {
@@ -19,10 +21,12 @@ double AlphaTestCoverage(const RgbaImage& image, float threshold);
 void KeepAlphaTestCoverage(std::vector<RgbaImage>& chain, float threshold);
 
 // Block compression moves alpha a little, and texels near the threshold may
-// cross it. Where `decoded` (the level as compressed and decoded) disagrees
-// with `level` on whether a texel passes, that texel's alpha in `level` goes to
-// 255 or 0, which compression keeps on its side. Returns how many changed;
-// compressing again and repeating until none do keeps every texel's result.
-std::size_t SettleAlphaTest(RgbaImage& level, const RgbaImage& decoded, float threshold);
+// cross it. Where the level as compressed to DXT5 (`blocks`) does not surely
+// give a texel the result that `level` gives it (surely: whether a decoder
+// rounds the interpolated alpha down or up), that texel's alpha in `level`
+// goes to 255 or 0, which compression keeps on its side. Returns how many
+// changed; compressing again and repeating until none do keeps every texel's
+// result.
+std::size_t SettleAlphaTest(RgbaImage& level, std::span<const std::uint8_t> blocks, float threshold);
 
 }  // namespace vtex

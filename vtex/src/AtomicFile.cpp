@@ -38,8 +38,10 @@ namespace {
 // written and marked ready (2) after, so that neither another thread nor the
 // handler reads a path half written.
 constexpr int kCleanupSlots = 128;
+#ifndef _WIN32
 constexpr std::size_t kCleanupPathMax = 4096;
 char cleanupPaths[kCleanupSlots][kCleanupPathMax];
+#endif
 std::atomic<int> cleanupUsed[kCleanupSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
 std::atomic<unsigned> temporaryCounter{0};

@@ -298,8 +298,9 @@ std::string DescribeSettings(const CompileSettings& settings)
                 [&](bool CompileSettings::*flag) { return settings.*flag ? std::string(key.name) : std::string(); },
                 [&](const auto& number) {
                     const auto value = settings.*(number.member);
-                    return value == defaults.*(number.member) ? std::string()
-                                                              : std::string(key.name) + " " + FormatNumber(double(value));
+                    if (value == defaults.*(number.member))
+                        return std::string();
+                    return std::string(key.name) + " " + FormatNumber(double(value));
                 },
             },
             key.target);

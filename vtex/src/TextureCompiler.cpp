@@ -6,8 +6,6 @@
 #include "HalfFloat.h"
 #include "MipChain.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -154,11 +152,8 @@ void SettleAlphaTestLevels(std::vector<RgbaImage>& chain, std::vector<std::vecto
     constexpr int kRounds = 8;
     pool.Run(levels.size(), [&](std::size_t level) {
         RgbaImage& image = chain[level];
-        RgbaImage decoded = RgbaImage::Allocate(image.width, image.height);
         for (int round = 0; round < kRounds; ++round) {
-            squish::DecompressImage(decoded.pixels.get(), image.width, image.height, levels[level].data(),
-                                    squish::kDxt5);
-            if (SettleAlphaTest(image, decoded, threshold) == 0)
+            if (SettleAlphaTest(image, levels[level], threshold) == 0)
                 break;
             CompressImage(image, BlockFormat::Dxt5, kDefaultEncoder, levels[level].data(), pool);
         }

@@ -44,11 +44,13 @@ private slots:
         QTest::addColumn<QString>("value");  // of the one -vmtparam, if any
         QTest::addColumn<QStringList>("textures");
         QTest::newRow("texture only") << QStringList{"-mkdir", "wall.tga"} << "" << "" << QStringList{"wall.tga"};
-        QTest::newRow("texture with a dash") << QStringList{"-nopause", "-odd.tga"} << "" << "" << QStringList{"-odd.tga"};
+        QTest::newRow("texture with a dash") << QStringList{"-nopause", "-odd.tga"} << "" << ""
+                                             << QStringList{"-odd.tga"};
         QTest::newRow("texture -help") << QStringList{"-nopause", "-mkdir", "-help"} << "" << ""
                                        << QStringList{"-help"};
-        QTest::newRow("value -help") << QStringList{"-shader", "x", "-vmtparam", "%keywords", "-help", "-mkdir", "w.tga"}
-                                     << "x" << "-help" << QStringList{"w.tga"};
+        QTest::newRow("value -help")
+            << QStringList{"-shader", "x", "-vmtparam", "%keywords", "-help", "-mkdir", "w.tga"} << "x" << "-help"
+            << QStringList{"w.tga"};
         QTest::newRow("value --help, key -nopause")
             << QStringList{"-shader", "x", "-vmtparam", "-nopause", "--help", "w.tga"} << "x" << "--help"
             << QStringList{"w.tga"};
@@ -135,10 +137,12 @@ private slots:
             << "the texture name \"a\"b.tga\" holds a double quote or a line break, which a material file cannot hold"
             << true;
         QTest::newRow("line break in a folder among several")
-            << QStringList{"-r", "good", "bad\nfolder", "-nopause"} << "no texture given (the texture comes last)" << true;
+            << QStringList{"-r", "good", "bad\nfolder", "-nopause"} << "no texture given (the texture comes last)"
+            << true;
         QTest::newRow("line break in the last of several")
             << QStringList{"-r", "good", "bad\nfolder"}
-            << "the texture name \"bad\nfolder\" holds a double quote or a line break, which a material file cannot hold"
+            << "the texture name \"bad\nfolder\" holds a double quote or a line break, which a material file "
+               "cannot hold"
             << false;
         QTest::newRow("unknown option before -nopause") << QStringList{"-bogus", "-nopause", "w.tga"}
                                                         << "unknown option \"-bogus\"" << true;

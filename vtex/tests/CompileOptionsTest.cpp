@@ -21,7 +21,8 @@ private slots:
                                                << "nolod nomip clamps clampt skybox nocompress nonice dxt5" << none;
         QTest::newRow("bare name, LF, no final end") << QByteArray("nolod\nclampt") << "nolod clampt" << none;
         QTest::newRow("name and 1, &name and 1") << QByteArray("nomip 1\r\n&nolod 1\r\n") << "nolod nomip" << none;
-        QTest::newRow("0 turns an earlier line off") << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5" << none;
+        QTest::newRow("0 turns an earlier line off") << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5"
+                                                     << none;
         QTest::newRow("blank lines, spaces, comments alone")
             << QByteArray("\r\n   \r\n  &nonice  \r\n// dxt5\r\n\t\r\n  // nolod\r\n") << "nonice" << none;
         QTest::newRow("comment after the keys") << QByteArray("nolod // no lower detail\r\nclamps 1// edge\r\n")
@@ -34,12 +35,13 @@ private slots:
         QTest::newRow("bare pairs and flags on one line") << QByteArray("nolod 1 clamps 1 nomip\r\nclampt skybox\r\n")
                                                           << "nolod nomip clamps clampt skybox" << none;
         QTest::newRow("\"//\" inside quotes is no comment")
-            << QByteArray("\"bumpscale\" \"0.5\" \"//\" // nolod\r\n") << "bumpscale 0.5" << QStringList{"line 1: unknown key \"//\""};
-        QTest::newRow("header flags") << QByteArray("pointsample 1\r\ntrilinear\r\nanisotropic 1 clampu border\r\n"
-                                                    "nodebug singlecopy procedural allmips vertextexture\r\n")
-                                      << "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural "
-                                         "allmips vertextexture"
-                                      << none;
+            << QByteArray("\"bumpscale\" \"0.5\" \"//\" // nolod\r\n") << "bumpscale 0.5"
+            << QStringList{"line 1: unknown key \"//\""};
+        QTest::newRow("header flags")
+            << QByteArray("pointsample 1\r\ntrilinear\r\nanisotropic 1 clampu border\r\n"
+                          "nodebug singlecopy procedural allmips vertextexture\r\n")
+            << "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips vertextexture"
+            << none;
         QTest::newRow("image kinds") << QByteArray("normal 1\r\nssbump\r\nstripalphachannel 1\r\n")
                                      << "normal ssbump stripalphachannel" << none;
         QTest::newRow("numbers") << QByteArray("bumpscale 2.5\nmaxwidth 256\nmaxheight 128\nalphatest 1\n"
@@ -47,14 +49,17 @@ private slots:
                                  << "alphatest alphatest_threshhold 0.25 bumpscale 2.5 maxwidth 256 maxheight 128 "
                                     "startframe 0 endframe 7"
                                  << none;
-        QTest::newRow("quoted numbers, other spelling") << QByteArray("\"bumpscale\" \"-1.5\" \"alphatest_threshold\" \".75\"")
-                                                        << "alphatest_threshhold 0.75 bumpscale -1.5" << none;
+        QTest::newRow("quoted numbers, other spelling")
+            << QByteArray("\"bumpscale\" \"-1.5\" \"alphatest_threshold\" \".75\"")
+            << "alphatest_threshhold 0.75 bumpscale -1.5" << none;
         QTest::newRow("unknown keys warn, the rest applies")
             << QByteArray("foo\r\n&nolod\r\n$nomip 1\r\nreduce 2 clamps\r\n") << "nolod clamps"
-            << QStringList{"line 1: unknown key \"foo\"", "line 3: unknown key \"$nomip\"", "line 4: unknown key \"reduce\""};
-        QTest::newRow("flag values other than 0 and 1") << QByteArray("nolod yes\r\nnomip 2\r\n") << ""
-                                                        << QStringList{"line 1: the value of nolod must be 0 or 1, not \"yes\"",
-                                                                       "line 2: the value of nomip must be 0 or 1, not \"2\""};
+            << QStringList{"line 1: unknown key \"foo\"", "line 3: unknown key \"$nomip\"",
+                           "line 4: unknown key \"reduce\""};
+        QTest::newRow("flag values other than 0 and 1")
+            << QByteArray("nolod yes\r\nnomip 2\r\n") << ""
+            << QStringList{"line 1: the value of nolod must be 0 or 1, not \"yes\"",
+                           "line 2: the value of nomip must be 0 or 1, not \"2\""};
         QTest::newRow("numbers that do not parse or fit")
             << QByteArray("bumpscale x\nmaxwidth 0\nmaxheight 2.5\nstartframe 1000\nalphatest_threshhold 1.5\n"
                           "bumpscale nan\nbumpscale\n")

@@ -86,8 +86,8 @@ NormalErrors CheckNormals(const RgbaImage& above, const RgbaImage& level)
                 }
             }
             const double length = Length(sum);
-            for (int c = 0; c < 3; ++c)
-                errors.direction = std::max(errors.direction, std::abs(n[std::size_t(c)] - sum[std::size_t(c)] / length));
+            for (std::size_t c = 0; c < 3; ++c)
+                errors.direction = std::max(errors.direction, std::abs(n[c] - sum[c] / length));
         }
     }
     return errors;
@@ -228,7 +228,8 @@ private slots:
             RgbaImage got = DecodeVtfImage(normal, level);
             const NormalErrors errors = CheckNormals(above, got);
             QVERIFY2(errors.length <= 1.0 / 127, qPrintable(QString("level %1: %2").arg(level).arg(errors.length)));
-            QVERIFY2(errors.direction <= 1.0 / 127, qPrintable(QString("level %1: %2").arg(level).arg(errors.direction)));
+            QVERIFY2(errors.direction <= 1.0 / 127,
+                     qPrintable(QString("level %1: %2").arg(level).arg(errors.direction)));
             above = std::move(got);
         }
 
@@ -457,7 +458,8 @@ private slots:
         QTest::addColumn<QString>("texture");
         QTest::addColumn<QString>("error");
         QTest::newRow("frame missing") << QStringList{"f.txt=startframe 0 endframe 2", "f000.tga", "f002.tga"}
-                                       << "f.txt" << "f.txt: frame f001 (.tga, .psd, .png, .bmp or .pfm) is not beside it";
+                                       << "f.txt"
+                                       << "f.txt: frame f001 (.tga, .psd, .png, .bmp or .pfm) is not beside it";
         QTest::newRow("only startframe") << QStringList{"f.txt=startframe 0", "f000.tga"} << "f.txt"
                                          << "f.txt: an animation needs both startframe and endframe";
         QTest::newRow("endframe first") << QStringList{"f.txt=startframe 3 endframe 1", "f001.tga"} << "f.txt"

@@ -99,9 +99,11 @@ private slots:
         QVERIFY2(run.err.contains(QRegularExpression("\\[\\d/6\\] broken/bad.tga: error: the TGA file is truncated")),
                  qPrintable(run.err));
         QCOMPARE(Counters(run.out + run.err, 6), OneTo(6));
-        QVERIFY2(run.out.contains(QRegularExpression("vtex: 6 textures: 5 compiled, 0 up to date, 1 failed, in [0-9.]+ s\n")),
+        QVERIFY2(run.out.contains(
+                     QRegularExpression("vtex: 6 textures: 5 compiled, 0 up to date, 1 failed, in [0-9.]+ s\n")),
                  qPrintable(run.out));
-        QVERIFY(run.err.endsWith("vtex: failed:\n  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
+        QVERIFY(run.err.endsWith("vtex: failed:\n"
+                                 "  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
 
         // The animation and the cube map are one texture each, with all their images.
         const vtf::File fire = vtf::ReadFile((sdk + "/materials/fx/fire.vtf").toStdString());
@@ -161,7 +163,8 @@ private slots:
         WriteTga(dir.filePath("b.tga"), MakeDecalTexture(8, 8));
         WriteTga(dir.filePath("b.v2.tga"), MakeDecalTexture(8, 8));
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        const Run run = RunVtex(dir.path(), {"-nopause", "a.tga", "b.tga", "missing.tga", "b.v2.tga", "a.tga", "folder"});
+        const Run run =
+            RunVtex(dir.path(), {"-nopause", "a.tga", "b.tga", "missing.tga", "b.v2.tga", "a.tga", "folder"});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(Files(dir.path()), QStringList({"a.tga", "a.vtf", "b.tga", "b.v2.tga", "b.vtf"}));
         QCOMPARE(Counters(run.out + run.err, 5), OneTo(5));  // a.tga named twice is one texture
@@ -183,7 +186,8 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(Files(dir.filePath("src")), QStringList({"a.tga", "a.vtf", "b.tga", "b.txt"}));
         QVERIFY2(run.err.contains("vtex: warning: src/b.txt: line 2: unknown key \"nolodd\"\n"), qPrintable(run.err));
-        QVERIFY(run.err.contains("] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));
+        QVERIFY(run.err.contains(
+            "] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));
     }
 };
 
