@@ -2,6 +2,7 @@
 
 #include "AppFonts.h"
 #include "Artwork.h"
+#include "WidgetLook.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -15,6 +16,9 @@ void PrepareApplication(QApplication& app)
         QApplication::setStyle(style);
 #endif
     InstallWindowFonts(DefaultWindowFontsFolder());
+    // Message boxes, tooltips, the folder chooser and the compiler output
+    // window draw in the main window's regular font, as one program.
+    QApplication::setFont(Look::Tahoma(false));
     app.setApplicationName(QStringLiteral("Matwright"));
     app.setApplicationVersion(QStringLiteral("0.7"));
     app.setWindowIcon(Artwork::AppIcon());

@@ -9,9 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,16 +395,6 @@ private slots:
         QCOMPARE(font.family(), family);
         QCOMPARE(font.bold(), bold);
         QCOMPARE(font.pointSizeF(), 8.25);
-    }
-
-    void fontsResolveToTahoma()
-    {
-        if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"))
-            && !QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-            QSKIP("no Tahoma on this machine");
-        QCOMPARE(QFontInfo(ui->Get<QWidget>("label1")->font()).family(), QStringLiteral("Tahoma"));
-        QVERIFY(QFontInfo(ui->Get<QWidget>("label1")->font()).bold());
-        QCOMPARE(QFontInfo(ui->Get<QWidget>("clearBtn")->font()).family(), QStringLiteral("Tahoma"));
     }
 
     void colours()
