@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class FileNames;
 class FlatButton;
+class FolderWatch;
 class HotTrackTabWidget;
 class PictureBox;
 class QAction;
@@ -56,6 +58,7 @@ public slots:
     void createBlendedCheckBox_Click();
     void exitMenuItem_Click();
     void menuItem2_Click();
+    void materialFolderWatch_Changed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,7 +73,7 @@ private:
     void BuildBlendingOptionsPage();
     void SetToolTips();
     void ConnectHandlers();
-    void FillTextureLists(const QStringList& names);
+    void FillTextureLists(const FileNames& names);
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
@@ -162,6 +165,9 @@ private:
     // Created right after the controls, kept for the window's whole life.
     std::unique_ptr<FolderChooser> browseFolder;
     std::unique_ptr<FolderChooser> vmtFolder;
+
+    // The folder the texture lists come from, made on its first listing.
+    FolderWatch* materialFolderWatch = nullptr;
 
     std::unique_ptr<MessageSink> messages_;
     std::unique_ptr<CommandInterpreter> interpreter_;
