@@ -17,36 +17,50 @@ namespace Controls {
 
 namespace {
 
-// Long file lists scroll smoothly in a popup whose rows all have one height;
-// the popup is only made when first opened, which keeps start-up quick.
+// Long file lists scroll smoothly in a popup whose rows all have one height.
+// The popup is only made when first opened, and the suggestions learn the
+// list when the box first takes the focus, which keeps start-up quick.
 class DropDownBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (QCompleter* suggestions = completer(); suggestions && !suggestions->model())
+            suggestions->setModel(model());
+        QComboBox::focusInEvent(event);
+    }
+
     void showPopup() override
     {
-        if (auto* list = qobject_cast<QListView*>(view()))
+        if (auto* list = qobject_cast<QListView*>(view())) {
             list->setUniformItemSizes(true);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
         QComboBox::showPopup();
     }
 };
 
 // An editable box on `model`: the text is the user's (or the program's),
 // never taken from or added to the list.
-QComboBox* Editable(QComboBox* box, QAbstractItemModel* model)
+QComboBox* Editable(DropDownBox* box, QAbstractItemModel* model)
 {
-    // Set before the box turns editable, so that its completer is made for
-    // this model once.
     model->setParent(box);
     box->setModel(model);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    // A line edit of its own makes the box editable (setEditable() would
+    // also build the popup at once); it brings its own suggestions, so the
+    // box makes none for its list now (DropDownBox::focusInEvent).
+    auto* edit = new QLineEdit(box);
+    auto* suggestions = new QCompleter(edit);
     // Suggestions pop up while typing, but only an exact (case-sensitive)
     // match is ever taken for the typed text.
-    if (QCompleter* completer = box->completer()) {
-        completer->setCaseSensitivity(Qt::CaseSensitive);
-        completer->setCompletionMode(QCompleter::PopupCompletion);
-    }
+    suggestions->setCaseSensitivity(Qt::CaseSensitive);
+    suggestions->setCompletionMode(QCompleter::PopupCompletion);
+    edit->setCompleter(suggestions);
+    box->setLineEdit(edit);
+    box->setCompleter(suggestions);
+    box->setInsertPolicy(QComboBox::NoInsert);
     // A filled list picks its first entry; the text starts empty.
     box->setCurrentIndex(-1);
     box->clearEditText();

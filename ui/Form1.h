@@ -77,7 +77,10 @@ private:
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
+    void ShowIcons();
+
     bool loaded_ = false;
+    bool iconsShown_ = false;
 
     // On the window.
     PictureBox* pictureBox1;

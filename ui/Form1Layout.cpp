@@ -62,7 +62,6 @@ void Form1::InitializeComponent()
     // A fixed single border with minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(qApp->windowIcon().isNull() ? Artwork::AppIcon() : qApp->windowIcon());
     setFont(Look::Tahoma(false));
     Look::SetBackground(this, Look::WhiteSmoke);
 
@@ -96,11 +95,10 @@ void Form1::InitializeComponent()
     // The window is exactly its menu bar, client area and status bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    // Its icon, like the window's, comes once the window is on screen (ShowIcons).
+    trayIcon = new QSystemTrayIcon(this);
     trayIcon->setObjectName(QStringLiteral("trayIcon"));
     trayIcon->setToolTip(QStringLiteral("Matwright is Running"));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        trayIcon->show();
 
     SetToolTips();
 }

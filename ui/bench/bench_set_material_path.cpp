@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <dirent.h>
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
         counts = {20000, 200000};
 
     QTemporaryDir temp;
+    QStringList rows;
     std::printf("Set Material Path against a plain readdir() of the folder, median of %d:\n", rounds);
     std::printf("  %8s %12s %14s %18s %8s\n", "files", "readdir ms", "listing ms", "Set Material Path", "ratio");
     for (int files : counts) {
@@ -125,7 +127,17 @@ int main(int argc, char** argv)
         }
         const double r = Median(read), l = Median(listing), c = Median(command);
         std::printf("  %8d %12.1f %14.1f %18.1f %8.2f\n", files, r, l, c, c / r);
+        rows.push_back(QStringLiteral("README| Set Material Path on %1 files, median of %2 | %3 ms | %4 ms: a plain "
+                                      "readdir() of the folder | %5 | at most 1.50 |")
+                           .arg(QLocale(QLocale::English).toString(files))
+                           .arg(rounds)
+                           .arg(c, 0, 'f', 1)
+                           .arg(r, 0, 'f', 1)
+                           .arg(c / r, 0, 'f', 2));
     }
     std::printf("  (listing: read and sorted, no lists; ratio: Set Material Path / readdir, goal at most 1.50)\n");
+    // The same as rows of the README's table.
+    for (const QString& row : rows)
+        std::printf("%s\n", qPrintable(row));
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -294,6 +296,34 @@ private slots:
         for (const char* name : kTextureLists)
             QCOMPARE(Items(ui->Get<QComboBox>(name)), QStringList{"wall.tga"});
         QVERIFY(ui->messages->messages.isEmpty());
+    }
+
+    // Typing in a texture box suggests the listed files that start so, case
+    // and all; what was typed stays the text.
+    void typingSuggestsListedFiles_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("suggested");
+        QTest::newRow("two") << "wal" << 2;
+        QTest::newRow("one") << "wall_" << 1;
+        QTest::newRow("other case") << "WAL" << 0;
+    }
+
+    void typingSuggestsListedFiles()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, suggested);
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        auto* box = ui->Get<QComboBox>("baseTextureBox");
+        ui->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->completer()->completionCount(), suggested);
+        QCOMPARE(box->completer()->popup()->isVisible(), suggested > 0);
+        QCOMPARE(box->currentText(), typed);
     }
 
     void chooserWithoutAFolderSetsAnEmptyPath()

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 
 namespace {
@@ -98,7 +99,9 @@ private slots:
     {
         Form1* window = ui->window.get();
         QCOMPARE(window->windowTitle(), QStringLiteral("Matwright"));
-        QVERIFY(!window->windowIcon().isNull());
+        // The icons come right after the first paint.
+        QTRY_VERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->findChild<QSystemTrayIcon*>(QStringLiteral("trayIcon"))->icon().isNull());
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -424,6 +427,12 @@ private slots:
         auto* banner = ui->Get<PictureBox>("pictureBox1");
         QCOMPARE(banner->Image().deviceIndependentSize(), QSizeF(704, 50));
         QVERIFY(banner->HasBorder());
+        // The raw pixels the window draws are those of the rendered picture:
+        // rendering the artwork again must not leave them behind.
+        const QImage drawn(QStringLiteral(MATWRIGHT_RESOURCES_DIR "/banner.png"));
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(banner->Image().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void typedTextIsNeverReplacedByTheList()
