@@ -41,6 +41,10 @@ echo
 cat "$table"
 
 if [ "$readme" = yes ]; then
+  if ! grep -q '^<!-- bench-ui:' "$root/README.md"; then
+    echo "README.md has no bench-ui table to replace." >&2
+    exit 1
+  fi
   awk -v table="$table" '
     /^<!-- bench-ui:/ { while ((getline line < table) > 0) print line; skipping = 1; next }
     skipping && /^<!-- \/bench-ui -->/ { skipping = 0; next }

@@ -17,7 +17,7 @@ struct FileNames::Block {
 void FileNames::Builder::Reserve(size_t units)
 {
     // A guess from outside: a wild one must not cost more than it saves.
-    units_.reserve(std::min<size_t>(units, size_t(64) << 20));
+    units_.reserve(std::min<size_t>(units, size_t(8) << 20));
 }
 
 void FileNames::Builder::Append(QStringView name)

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -106,17 +105,15 @@ int main(int argc, char** argv)
         matwright.push_back(TimeOneStart(self, "matwright"));
     }
     const double b = Median(bare), m = Median(matwright);
-    const QByteArray platform = QGuiApplication::platformName().isEmpty()
-                                    ? qgetenv("QT_QPA_PLATFORM")
-                                    : QGuiApplication::platformName().toLocal8Bit();
-    std::printf("start to first paint, median of %d (platform %s):\n", rounds,
-                platform.isEmpty() ? "default" : platform.constData());
+    const QString platform = qEnvironmentVariable(
+        "QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("default"));
+    std::printf("start to first paint, median of %d (platform %s):\n", rounds, qPrintable(platform));
     std::printf("  bare Qt main window, menu and status bar %8.1f ms\n", b);
     std::printf("  Matwright window                         %8.1f ms\n", m);
     std::printf("  ratio                                    %8.2f  (goal: at most 1.20)\n", m / b);
     // The same as a row of the README's table.
-    std::printf("README| Start to first paint, median of %d | %.0f ms | %.0f ms: a bare Qt main window with a "
+    std::printf("README| Start to first paint (%s), median of %d | %.0f ms | %.0f ms: a bare Qt main window with a "
                 "menu bar and a status bar | %.2f | at most 1.20 |\n",
-                rounds, m, b, m / b);
+                qPrintable(platform), rounds, m, b, m / b);
     return 0;
 }
