@@ -2,14 +2,18 @@
 // the texture compiler with the texture (and, for vmt.bat, the shader and the
 // material parameters) on its command line.
 #include "BatchQuoting.h"
+#include "CmdLimits.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 #include "TextFile.h"
 #include "VMT.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
+
+const QString kError = QStringLiteral("Error");
 
 bool WriteBatch(const QString& path, const QString& folder, const QString& command, MessageSink& messages)
 {
@@ -18,8 +22,24 @@ bool WriteBatch(const QString& path, const QString& folder, const QString& comma
         QStringLiteral("cd /d ") + BatchFolder(folder),
         command,
     };
-    // The batch must stop right after the command: no line end after it.
-    return WriteWholeFile(path, CrLfLines(lines, false), messages, QStringLiteral("Error"));
+    // cmd.exe would refuse the line, so no interpreter may run it.
+    for (const QString& line : lines) {
+        if (line.size() > kLongestCmdLine) {
+            const QLocale english(QLocale::English);
+            messages.Show(QStringLiteral("%1 was not written: the values are too long together. A line of it "
+                                         "would have %2 characters, and cmd.exe reads at most %3.")
+                              .arg(path, english.toString(line.size()), english.toString(kLongestCmdLine)),
+                          kError);
+            return false;
+        }
+    }
+    // The batch must stop right after the command: no line end after it. A
+    // link at its place is replaced, so that nothing is written through it.
+    if (const auto failure = ReplaceWholeFile(path, CrLfLines(lines, false))) {
+        messages.Show(*failure, kError);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "Controls.h"
 #include "FolderListing.h"
 #include "FolderWatch.h"
+#include "OptionsFileNote.h"
 #include "about.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace {
 
@@ -26,7 +28,15 @@ void Form1::Form1_Load()
 
 void Form1::button1_Click()
 {
-    CompileCommand(*this, *messages_, *interpreter_).Run();
+    const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_).Run();
+    statusBar->showMessage(outcome.StatusLine());
+}
+
+void Form1::PutRightWhatEndedRunsLeft()
+{
+    const QStringList problems = PutBackAfterEndedRuns();
+    if (!problems.isEmpty())
+        messages_->Show(problems.join(u'\n'), QStringLiteral("Error"));
 }
 
 void Form1::button2_Click()

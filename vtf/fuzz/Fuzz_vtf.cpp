@@ -1,0 +1,49 @@
+// Fuzzes texture file reading: any bytes are parsed, and every image of a file
+// that passes the checks is decoded, whole and in bands, as the preview does.
+#include "VtfDecode.h"
+#include "VtfFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void DecodeBoth(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data)
+{
+    const std::vector<std::uint8_t> whole = vtf::DecodeRgba8(format, width, height, data);
+    std::vector<std::uint8_t> banded(whole.size());
+    const std::uint32_t band = vtf::RowsPerBlock(format) * 2;
+    for (std::uint32_t y = 0; y < height; y += band)
+        vtf::DecodeRows(format, width, height, data, y, std::min(height, y + band), banded.data(), std::size_t(width) * 4);
+    if (banded != whole)
+        __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const vtf::File file = vtf::Parse(std::vector<std::uint8_t>(data, data + size));
+    vtf::DescribeFormat(file.header.format);
+    vtf::DescribeFlags(file.header.flags);
+    if (!file.Ok())
+        return 0;
+    std::uint64_t stored = vtf::kHeaderSize + file.Thumbnail().size();
+    if (!file.Thumbnail().empty())
+        DecodeBoth(file.header.thumbnailFormat, file.header.thumbnailWidth, file.header.thumbnailHeight, file.Thumbnail());
+    for (std::uint32_t level = 0; level < file.MipCount(); ++level) {
+        for (std::uint32_t frame = 0; frame < file.Frames(); ++frame) {
+            for (std::uint32_t face = 0; face < file.Faces(); ++face) {
+                const auto image = file.Image(level, frame, face);
+                stored += image.size();
+                DecodeBoth(file.header.format, file.LevelWidth(level), file.LevelHeight(level), image);
+            }
+        }
+    }
+    vtf::DecodeRgbaFloat(file.header.format, file.LevelWidth(0), file.LevelHeight(0), file.Image(0));
+    // Every byte of a sound file belongs to exactly one image.
+    if (stored != file.bytes.size())
+        __builtin_trap();
+    return 0;
+}

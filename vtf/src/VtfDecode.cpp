@@ -1,0 +1,183 @@
+#include "VtfDecode.h"
+
+#include "VtfFormat.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace vtf {
+namespace {
+
+std::uint8_t ToByte(float unit)
+{
+    return std::uint8_t(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+float LinearToSrgb(float linear)
+{
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+// Every half float, as a byte of colour (sRGB) and of alpha; NaN reads as 0.
+struct HalfTables {
+    std::array<std::uint8_t, 65536> colour{}, alpha{};
+    HalfTables()
+    {
+        for (std::uint32_t bits = 0; bits < 65536; ++bits) {
+            float value = HalfToFloat(std::uint16_t(bits));
+            if (std::isnan(value))
+                value = 0;
+            colour[bits] = ToByte(LinearToSrgb(std::clamp(value, 0.0f, 1.0f)));
+            alpha[bits] = ToByte(value);
+        }
+    }
+};
+
+const HalfTables& Tables()
+{
+    static const HalfTables tables;
+    return tables;
+}
+
+std::uint16_t U16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+void DecodeBlocks(int squishFormat, std::size_t blockBytes, std::uint32_t width, std::uint32_t height,
+                  const std::uint8_t* data, std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out,
+                  std::size_t stride)
+{
+    const std::uint32_t blocksWide = std::max(1u, (width + 3) / 4);
+    std::uint8_t block[16 * 4];
+    for (std::uint32_t by = firstRow / 4; by * 4 < endRow; ++by) {
+        const std::uint8_t* in = data + std::size_t(by) * blocksWide * blockBytes;
+        const std::uint32_t rows = std::min(4u, height - by * 4);
+        for (std::uint32_t bx = 0; bx < blocksWide; ++bx, in += blockBytes) {
+            squish::Decompress(block, in, squishFormat);
+            const std::uint32_t columns = std::min(4u, width - bx * 4);
+            for (std::uint32_t y = 0; y < rows; ++y)
+                std::memcpy(out + std::size_t(by * 4 + y) * stride + std::size_t(bx) * 16, block + y * 16, columns * 4);
+        }
+    }
+}
+
+}  // namespace
+
+float HalfToFloat(std::uint16_t half)
+{
+    const std::uint32_t sign = std::uint32_t(half & 0x8000) << 16;
+    const std::uint32_t exponent = (half >> 10) & 0x1f;
+    std::uint32_t mantissa = half & 0x3ff;
+    std::uint32_t bits;
+    if (exponent == 0x1f) {
+        bits = sign | 0x7f800000 | mantissa << 13;  // infinity or NaN
+    } else if (exponent != 0) {
+        bits = sign | (exponent + 112) << 23 | mantissa << 13;
+    } else if (mantissa == 0) {
+        bits = sign;
+    } else {
+        // Subnormal: shift the mantissa up until its leading bit is the implicit one.
+        std::uint32_t e = 113;
+        while (!(mantissa & 0x400)) {
+            mantissa <<= 1;
+            --e;
+        }
+        bits = sign | e << 23 | (mantissa & 0x3ff) << 13;
+    }
+    return std::bit_cast<float>(bits);
+}
+
+void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data,
+                std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out, std::size_t stride)
+{
+    const auto size = ImageBytes(format, width, height);
+    if (!size)
+        throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
+    if (data.size() < *size)
+        throw std::invalid_argument("the image data is shorter than the image");
+    const std::uint32_t block = RowsPerBlock(format);
+    if (firstRow > endRow || endRow > height || firstRow % block != 0 || (endRow % block != 0 && endRow != height))
+        throw std::invalid_argument("the rows to decode do not lie on the image's blocks");
+    if (stride < std::size_t(width) * 4)
+        throw std::invalid_argument("the rows to decode into are too short");
+
+    const std::uint8_t* in = data.data();
+    const std::size_t rowPixels = width;
+    switch (Format(format)) {
+    case Format::Dxt1:
+        DecodeBlocks(squish::kDxt1, 8, width, height, in, firstRow, endRow, out, stride);
+        return;
+    case Format::Dxt5:
+        DecodeBlocks(squish::kDxt5, 16, width, height, in, firstRow, endRow, out, stride);
+        return;
+    case Format::Rgba8888:
+        for (std::uint32_t y = firstRow; y < endRow; ++y)
+            std::memcpy(out + y * stride, in + y * rowPixels * 4, rowPixels * 4);
+        return;
+    case Format::Bgra8888:
+    case Format::Bgr888: {
+        const std::size_t step = Format(format) == Format::Bgr888 ? 3 : 4;
+        for (std::uint32_t y = firstRow; y < endRow; ++y) {
+            const std::uint8_t* p = in + y * rowPixels * step;
+            std::uint8_t* o = out + y * stride;
+            for (std::size_t x = 0; x < rowPixels; ++x, p += step, o += 4) {
+                o[0] = p[2];
+                o[1] = p[1];
+                o[2] = p[0];
+                o[3] = step == 4 ? p[3] : 255;
+            }
+        }
+        return;
+    }
+    case Format::Rgba16161616F: {
+        const HalfTables& tables = Tables();
+        for (std::uint32_t y = firstRow; y < endRow; ++y) {
+            const std::uint8_t* p = in + y * rowPixels * 8;
+            std::uint8_t* o = out + y * stride;
+            for (std::size_t x = 0; x < rowPixels; ++x, p += 8, o += 4) {
+                o[0] = tables.colour[U16(p)];
+                o[1] = tables.colour[U16(p + 2)];
+                o[2] = tables.colour[U16(p + 4)];
+                o[3] = tables.alpha[U16(p + 6)];
+            }
+        }
+        return;
+    }
+    default: break;
+    }
+    throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
+}
+
+std::vector<std::uint8_t> DecodeRgba8(std::int32_t format, std::uint32_t width, std::uint32_t height,
+                                      std::span<const std::uint8_t> data)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    DecodeRows(format, width, height, data, 0, height, pixels.data(), std::size_t(width) * 4);
+    return pixels;
+}
+
+std::vector<float> DecodeRgbaFloat(std::int32_t format, std::uint32_t width, std::uint32_t height,
+                                   std::span<const std::uint8_t> data)
+{
+    const std::size_t values = std::size_t(width) * height * 4;
+    std::vector<float> out(values);
+    if (Format(format) == Format::Rgba16161616F) {
+        if (data.size() < values * 2)
+            throw std::invalid_argument("the image data is shorter than the image");
+        for (std::size_t i = 0; i < values; ++i)
+            out[i] = HalfToFloat(U16(data.data() + i * 2));
+        return out;
+    }
+    const std::vector<std::uint8_t> bytes = DecodeRgba8(format, width, height, data);
+    std::transform(bytes.begin(), bytes.end(), out.begin(), [](std::uint8_t b) { return float(b) / 255.0f; });
+    return out;
+}
+
+}  // namespace vtf

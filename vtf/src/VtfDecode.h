@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vtf {
+
+// Decodes rows [firstRow, endRow) of one stored w x h image to 8-bit RGBA:
+// colour as stored (sRGB), alpha linear. `out` is the whole image, `stride`
+// bytes a row. In a block-compressed format firstRow must be a multiple of
+// RowsPerBlock, and endRow too unless it is the height, so that separate
+// bands can be decoded at the same time. Half-float (HDR) colour is linear
+// light: it is clamped to 0..1 and encoded to sRGB for the screen.
+// Throws std::invalid_argument for a format that is not decodable, data
+// shorter than the image or rows outside it.
+void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data,
+                std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out, std::size_t stride);
+
+// The whole image, 4 bytes a pixel, rows top to bottom.
+std::vector<std::uint8_t> DecodeRgba8(std::int32_t format, std::uint32_t width, std::uint32_t height,
+                                      std::span<const std::uint8_t> data);
+
+// The whole image as floats, 4 a pixel: half floats exactly, 8-bit values
+// divided by 255.
+std::vector<float> DecodeRgbaFloat(std::int32_t format, std::uint32_t width, std::uint32_t height,
+                                   std::span<const std::uint8_t> data);
+
+float HalfToFloat(std::uint16_t half);
+
+}  // namespace vtf

@@ -1,0 +1,256 @@
+#include "VtfFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace vtf {
+namespace {
+
+std::uint32_t U16(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+
+std::uint32_t U32(const std::uint8_t* p)
+{
+    return U16(p) | U16(p + 2) << 16;
+}
+
+bool AllZero(const std::uint8_t* p, std::size_t size)
+{
+    return std::all_of(p, p + size, [](std::uint8_t b) { return b == 0; });
+}
+
+std::string SizeText(std::uint32_t width, std::uint32_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Levels of a full chain down to 1 x 1.
+std::uint32_t FullChainLevels(std::uint32_t width, std::uint32_t height)
+{
+    return std::uint32_t(std::bit_width(std::max(width, height)));
+}
+
+std::uint32_t FacesOf(const Header& header)
+{
+    if (!(header.flags & flags::kEnvMap))
+        return 1;
+    return header.firstFrame == kSixFaceMark ? 6 : 7;
+}
+
+// Bytes of all levels with the given number of faces. The fields are at most
+// 16 bits wide, so nothing here comes near 64 bits.
+std::uint64_t BodyBytes(const Header& header, std::uint32_t faces)
+{
+    std::uint64_t total = 0;
+    for (std::uint32_t level = 0; level < header.mipCount; ++level) {
+        total += *ImageBytes(header.format, std::max(1u, std::uint32_t(header.width) >> level),
+                             std::max(1u, std::uint32_t(header.height) >> level)) *
+                 header.frames * faces;
+    }
+    return total;
+}
+
+std::string FormatProblem(const char* what, std::int32_t format)
+{
+    if (FormatName(format))
+        return std::string(what) + " " + DescribeFormat(format) + " is not supported";
+    return std::string(what) + " " + std::to_string(format) + " is unknown";
+}
+
+}  // namespace
+
+std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header)
+{
+    const std::uint8_t* p = bytes.data();
+    if (bytes.empty())
+        return "the file is empty";
+    if (std::memcmp(p, "VTF\0", std::min<std::size_t>(4, bytes.size())) != 0)
+        return "not a VTF file: it does not begin with \"VTF\"";
+    if (bytes.size() < kHeaderSize)
+        return "the file ends inside its header: " + std::to_string(bytes.size()) + " of " +
+               std::to_string(kHeaderSize) + " bytes";
+    header.majorVersion = U32(p + 4);
+    header.minorVersion = U32(p + 8);
+    header.headerSize = U32(p + 12);
+    header.width = std::uint16_t(U16(p + 16));
+    header.height = std::uint16_t(U16(p + 18));
+    header.flags = U32(p + 20);
+    header.frames = std::uint16_t(U16(p + 24));
+    header.firstFrame = std::uint16_t(U16(p + 26));
+    for (int c = 0; c < 3; ++c)
+        header.reflectivity[c] = std::bit_cast<float>(U32(p + 32 + 4 * c));
+    header.bumpScale = std::bit_cast<float>(U32(p + 48));
+    header.format = std::int32_t(U32(p + 52));
+    header.mipCount = p[56];
+    header.thumbnailFormat = std::int32_t(U32(p + 57));
+    header.thumbnailWidth = p[61];
+    header.thumbnailHeight = p[62];
+    header.depth = std::uint16_t(U16(p + 63));
+    header.paddingIsZero = AllZero(p + 28, 4) && AllZero(p + 44, 4) && AllZero(p + 65, 15);
+
+    if (header.majorVersion != 7 || header.minorVersion != 2)
+        return "version " + std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion) +
+               " is not supported; this reader reads version 7.2";
+    if (header.headerSize != kHeaderSize)
+        return "the header size is " + std::to_string(header.headerSize) + " bytes, not " +
+               std::to_string(kHeaderSize);
+    return {};
+}
+
+std::string PlanLayout(const Header& header, std::uint64_t fileSize, Layout& layout)
+{
+    if (header.width == 0 || header.height == 0)
+        return "the image size is " + SizeText(header.width, header.height);
+    if (header.depth != 1)
+        return "the depth is " + std::to_string(header.depth) + "; only flat textures (depth 1) are supported";
+    if (header.frames == 0)
+        return "the frame count is 0";
+    const std::uint32_t fullChain = FullChainLevels(header.width, header.height);
+    if (header.mipCount == 0)
+        return "the mip count is 0";
+    if (header.mipCount > fullChain)
+        return "the mip count is " + std::to_string(header.mipCount) + ", but an image of " +
+               SizeText(header.width, header.height) + " has at most " + std::to_string(fullChain) + " levels";
+    const bool sixFaces = (header.flags & flags::kEnvMap) && header.firstFrame == kSixFaceMark;
+    if (!sixFaces && header.firstFrame >= header.frames)
+        return "the first frame is " + std::to_string(header.firstFrame) + ", not below the frame count " +
+               std::to_string(header.frames);
+    if (!IsDecodable(header.format))
+        return FormatProblem("image format", header.format);
+
+    layout = Layout{};
+    layout.faces = FacesOf(header);
+    if (header.thumbnailFormat == kNoThumbnail) {
+        if (header.thumbnailWidth != 0 || header.thumbnailHeight != 0)
+            return "the header gives no thumbnail format but a thumbnail size of " +
+                   SizeText(header.thumbnailWidth, header.thumbnailHeight);
+    } else {
+        if (!IsDecodable(header.thumbnailFormat))
+            return FormatProblem("thumbnail format", header.thumbnailFormat);
+        if (header.thumbnailWidth == 0 || header.thumbnailHeight == 0)
+            return "the thumbnail size is " + SizeText(header.thumbnailWidth, header.thumbnailHeight);
+        layout.thumbnailBytes = *ImageBytes(header.thumbnailFormat, header.thumbnailWidth, header.thumbnailHeight);
+    }
+
+    // Levels are stored from the smallest to the largest.
+    layout.levelOffsets.resize(header.mipCount);
+    layout.imageBytes.resize(header.mipCount);
+    std::uint64_t offset = kHeaderSize + layout.thumbnailBytes;
+    for (std::uint32_t level = header.mipCount; level-- > 0;) {
+        layout.imageBytes[level] = *ImageBytes(header.format, std::max(1u, std::uint32_t(header.width) >> level),
+                                               std::max(1u, std::uint32_t(header.height) >> level));
+        layout.levelOffsets[level] = offset;
+        offset += layout.imageBytes[level] * header.frames * layout.faces;
+    }
+    layout.fileSize = offset;
+    if (fileSize == layout.fileSize)
+        return {};
+
+    std::string why = fileSize < layout.fileSize
+                          ? "the file is cut short: its header describes " + std::to_string(layout.fileSize) +
+                                " bytes, the file has " + std::to_string(fileSize)
+                          : "the file has " + std::to_string(fileSize - layout.fileSize) +
+                                " bytes more than its header describes";
+    // A cube map written for later versions holds six faces without the mark.
+    if (layout.faces == 7 && kHeaderSize + layout.thumbnailBytes + BodyBytes(header, 6) == fileSize)
+        why += " (it would fit six cube faces, which needs the first frame 0xFFFF)";
+    return why;
+}
+
+std::uint32_t File::LevelWidth(std::uint32_t level) const
+{
+    return std::max(1u, std::uint32_t(header.width) >> level);
+}
+
+std::uint32_t File::LevelHeight(std::uint32_t level) const
+{
+    return std::max(1u, std::uint32_t(header.height) >> level);
+}
+
+std::uint64_t File::ImageOffset(std::uint32_t level, std::uint32_t frame, std::uint32_t face) const
+{
+    if (!Ok() || level >= MipCount() || frame >= Frames() || face >= Faces())
+        throw std::out_of_range("no such image in the texture");
+    return layout.levelOffsets[level] + (std::uint64_t(frame) * Faces() + face) * layout.imageBytes[level];
+}
+
+std::span<const std::uint8_t> File::Image(std::uint32_t level, std::uint32_t frame, std::uint32_t face) const
+{
+    const std::uint64_t offset = ImageOffset(level, frame, face);
+    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(offset), std::size_t(layout.imageBytes[level]));
+}
+
+std::span<const std::uint8_t> File::Thumbnail() const
+{
+    if (!Ok())
+        return {};
+    return std::span<const std::uint8_t>(bytes).subspan(kHeaderSize, std::size_t(layout.thumbnailBytes));
+}
+
+File Parse(std::vector<std::uint8_t> bytes)
+{
+    File file;
+    file.error = ReadHeader(bytes, file.header);
+    file.headerRead = file.error.empty();
+    if (file.headerRead)
+        file.error = PlanLayout(file.header, bytes.size(), file.layout);
+    if (file.Ok())
+        file.bytes = std::move(bytes);
+    return file;
+}
+
+File ReadFile(const std::filesystem::path& path)
+{
+    File file;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        file.error = "the file does not exist";
+        return file;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        file.error = "not a file";
+        return file;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::uint64_t size = std::filesystem::file_size(path, error);
+    if (!in || error) {
+        file.error = "the file cannot be opened";
+        return file;
+    }
+
+    std::array<std::uint8_t, kHeaderSize> head{};
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(std::min<std::uint64_t>(size, kHeaderSize)));
+    file.error = ReadHeader(std::span(head).first(std::size_t(in.gcount())), file.header);
+    file.headerRead = file.error.empty();
+    if (file.headerRead)
+        file.error = PlanLayout(file.header, size, file.layout);
+    if (!file.Ok())
+        return file;
+
+    try {
+        if (size > file.bytes.max_size())
+            throw std::bad_alloc();
+        file.bytes.resize(std::size_t(size));
+    } catch (const std::bad_alloc&) {
+        file.error = "the file is too large to read (" + std::to_string(size) + " bytes)";
+        return file;
+    }
+    std::memcpy(file.bytes.data(), head.data(), kHeaderSize);
+    in.read(reinterpret_cast<char*>(file.bytes.data() + kHeaderSize), std::streamsize(size - kHeaderSize));
+    // One byte more than expected, or fewer: the file changed on the way.
+    if (std::uint64_t(in.gcount()) != size - kHeaderSize || in.peek() != std::ifstream::traits_type::eof()) {
+        file.bytes.clear();
+        file.error = "the file changed while it was read";
+    }
+    return file;
+}
+
+}  // namespace vtf
