@@ -85,10 +85,16 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
         if (std::max(LineLength(lines[index]), LineLength(expanded.text)) > kLongestCmdLine)
             return builder.FailLine(lineNumber, QStringLiteral("is longer than the %1 characters that cmd.exe reads")
                                                     .arg(QLocale(QLocale::English).toString(kLongestCmdLine)));
-        const ExpandedLine line = ApplyCmdSyntax(expanded);
+        const CmdLine line = ApplyCmdSyntax(expanded);
         if (!line.problem.isEmpty())
             return builder.FailLine(lineNumber, line.problem);
-        const BatchCommand command = ParseBatchCommand(line.text);
+        const QStringList commands = SplitCommands(line);
+        const BatchCommand command = ParseBatchCommand(commands.first());
+        // The one chain carried out: a cd followed by the guard that ends the
+        // batch when it fails. A failed cd ends the launch here in any case.
+        if (commands.size() > 1
+            && (commands.size() != 2 || command.kind != BatchCommand::Kind::ChangeFolder || !IsExitOnFailure(commands[1])))
+            return builder.FailLine(lineNumber, QStringLiteral("holds an unquoted \"&\""));
         if (command.kind == BatchCommand::Kind::Blank)
             continue;
         if (command.kind == BatchCommand::Kind::Unsupported)

@@ -19,6 +19,7 @@ struct BatchLaunch {
     QStringList arguments;      // exactly what the Windows argument rules hand the program
 };
 
-// Reads a batch file of the form Matwright writes ("@echo off", "cd [/d] PATH",
-// one program line) and resolves it against the given environment.
+// Reads a batch file of the form Matwright writes ("@echo off",
+// "cd [/d] PATH", optionally followed by "& if errorlevel 1 exit /b 1", one
+// program line) and resolves it against the given environment.
 BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironment& environment);

@@ -13,6 +13,9 @@ public:
     virtual ~CommandInterpreter() = default;
     // How the batch ended: its exit status, and what made it fail.
     virtual BatchResult RunBatch(const QString& batchFile) = 0;
+    // The code page in which this interpreter reads a batch file, by its
+    // Windows number; 65001 is UTF-8.
+    virtual unsigned BatchCodePage() const { return 65001; }
 };
 
 // cmd.exe through the system call on Windows; elsewhere the emulation, which

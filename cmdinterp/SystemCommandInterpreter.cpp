@@ -51,4 +51,9 @@ BatchResult SystemCommandInterpreter::RunBatch(const QString& batchFile)
     return SystemCallResult(QFileInfo(batchFile).fileName(), status, error);
 }
 
+unsigned SystemCommandInterpreter::BatchCodePage() const
+{
+    return GetOEMCP();
+}
+
 #endif

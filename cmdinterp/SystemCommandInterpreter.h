@@ -11,6 +11,9 @@
 class SystemCommandInterpreter : public CommandInterpreter {
 public:
     BatchResult RunBatch(const QString& batchFile) override;
+    // cmd.exe reads a batch file in the console's code page: for the console
+    // that the system call opens, the OEM code page.
+    unsigned BatchCodePage() const override;
 };
 
 #endif

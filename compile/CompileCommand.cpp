@@ -164,6 +164,8 @@ CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inp
     ready &= Require(!in[TextInput::BaseTexture].isEmpty(), "You have not entered a tga file to compile.", messages);
     carried.append({TextInput::BaseTexture, in[TextInput::BaseTexture]});
     ready &= CheckValuesAreSafe(carried, messages);
+    const unsigned codePage = interpreter.BatchCodePage();
+    ready &= CheckValuesFitCodePage(carried, codePage, messages);
     if (!ready)
         return {};
 
@@ -172,7 +174,7 @@ CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inp
     if (!options.Write(inputs, messages))
         return {};
     const QString batch = vmt ? QStringLiteral("vmt.bat") : QStringLiteral("vtf.bat");
-    if (!(vmt ? material.WriteVMT(batch, messages) : material.WriteVTF(batch, messages))) {
+    if (!(vmt ? material.WriteVMT(batch, messages, codePage) : material.WriteVTF(batch, messages, codePage))) {
         options.Remove(messages);
         return {};
     }

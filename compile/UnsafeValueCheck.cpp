@@ -1,5 +1,6 @@
 #include "UnsafeValueCheck.h"
 
+#include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 
@@ -65,4 +66,21 @@ bool CheckValuesAreSafe(const QList<QPair<TextInput, QString>>& values, MessageS
         }
     }
     return safe;
+}
+
+bool CheckValuesFitCodePage(const QList<QPair<TextInput, QString>>& values, unsigned codePage, MessageSink& messages)
+{
+    bool fit = true;
+    for (const auto& [input, value] : values) {
+        const std::optional<QString> outside = FirstCharacterOutside(value, codePage);
+        if (!outside)
+            continue;
+        messages.Show(QStringLiteral("The \"%1\" field holds \"%2\", which the command interpreter's code page (%3) "
+                                     "cannot carry. Please replace it and compile again.")
+                          .arg(WindowLabel(input), *outside)
+                          .arg(codePage),
+                      QStringLiteral("Error"));
+        fit = false;
+    }
+    return fit;
 }

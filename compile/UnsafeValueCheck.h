@@ -20,3 +20,8 @@ QString WindowLabel(TextInput input);
 // for a folder separator and so name another folder or file than the one
 // that holds it.
 bool CheckValuesAreSafe(const QList<QPair<TextInput, QString>>& values, MessageSink& messages);
+
+// Shows one "Error" message for each value that holds a character which
+// `codePage`, the code page the batch file is read in, cannot carry, naming
+// its field and the character. Returns whether all values fit.
+bool CheckValuesFitCodePage(const QList<QPair<TextInput, QString>>& values, unsigned codePage, MessageSink& messages);

@@ -3,6 +3,7 @@
 // material parameters) on its command line.
 #include "BatchQuoting.h"
 #include "CmdLimits.h"
+#include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 #include "TextFile.h"
@@ -15,11 +16,16 @@ namespace {
 
 const QString kError = QStringLiteral("Error");
 
-bool WriteBatch(const QString& path, const QString& folder, const QString& command, MessageSink& messages)
+bool WriteBatch(const QString& path, const QString& folder, const QString& command, unsigned codePage,
+                MessageSink& messages)
 {
+    // A failed change of folder must end the batch, or the compiler would
+    // start in the batch's own folder and could find a texture of the same
+    // name there. Not every cmd honours "||" and "&&"; "if errorlevel" they
+    // all do.
     const QStringList lines{
         QStringLiteral("@echo off"),
-        QStringLiteral("cd /d ") + BatchFolder(folder),
+        QStringLiteral("cd /d ") + BatchFolder(folder) + QStringLiteral(" & if errorlevel 1 exit /b 1"),
         command,
     };
     // cmd.exe would refuse the line, so no interpreter may run it.
@@ -33,9 +39,18 @@ bool WriteBatch(const QString& path, const QString& folder, const QString& comma
             return false;
         }
     }
+    // cmd.exe reads the batch in the console's code page, not in UTF-8.
+    const std::optional<QByteArray> bytes = EncodeInCodePage(lines.join(QStringLiteral("\r\n")), codePage);
+    if (!bytes) {
+        messages.Show(QStringLiteral("%1 was not written: a value holds a character that code page %2 cannot carry.")
+                          .arg(path)
+                          .arg(codePage),
+                      kError);
+        return false;
+    }
     // The batch must stop right after the command: no line end after it. A
     // link at its place is replaced, so that nothing is written through it.
-    if (const auto failure = ReplaceWholeFile(path, CrLfLines(lines, false))) {
+    if (const auto failure = ReplaceWholeFile(path, *bytes)) {
         messages.Show(*failure, kError);
         return false;
     }
@@ -84,21 +99,22 @@ QString VMT::CompilerCommand(bool withMaterialParameters, QStringList& values) c
     return line;
 }
 
-bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, MessageSink& messages) const
+bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, unsigned codePage,
+                         MessageSink& messages) const
 {
     QStringList values{matPathSet};
     const QString command = CompilerCommand(withMaterialParameters, values);
     if (RefuseUnsafeValues(path, values, messages))
         return false;
-    return WriteBatch(path, matPathSet, command, messages);
+    return WriteBatch(path, matPathSet, command, codePage, messages);
 }
 
-bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages) const
+bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vmtpath, true, messages);
+    return WriteBatchFile(vmtpath, true, codePage, messages);
 }
 
-bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages) const
+bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vtfpath, false, messages);
+    return WriteBatchFile(vtfpath, false, codePage, messages);
 }

@@ -11,6 +11,7 @@ packages=(
   # Arial's metrics for the About dialog, a fixed-pitch one for compiler output.
   fonts-wine fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 # Extra packages a caller asks for (the benchmarks want nvcompress and ImageMagick, screenshots Xvfb).
 packages+=("$@")

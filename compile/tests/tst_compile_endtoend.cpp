@@ -4,6 +4,7 @@
 // material folder, with the options file in place, and nothing else may run.
 #include "CommandInterpreter.h"
 #include "CompileCommand.h"
+#include "CompileHostileValues.h"
 #include "FakeCompileInputs.h"
 #include "FakeVtexLog.h"
 #include "RecordingMessageSink.h"
@@ -46,14 +47,8 @@ private slots:
     void hostileValuesArriveExactlyAsTyped_data()
     {
         QTest::addColumn<QString>("value");
-        const char* values[] = {
-            "two words", "rock & roll", "a|b", "<in", ">out", "x^y", "(paren)", "100%", "%PATH%", "%sourcesdk%",
-            "!bang!", "semi;colon", "com,ma", "eq=ual", "it's", "$HOME", "`touch pwned`", "$(touch pwned)",
-            "trailing\\", "ends with space \\\\", "& touch pwned", "| touch pwned", "; touch pwned", "^&^|", "%%",
-            "-leading", "-help", "-nopause", "tab\there", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
-        };
-        for (const char* value : values)
-            QTest::newRow(value) << QString::fromUtf8(value);
+        for (const QString& value : CompileHostileValues())
+            QTest::newRow(value.toUtf8().constData()) << value;
     }
 
     void hostileValuesArriveExactlyAsTyped()

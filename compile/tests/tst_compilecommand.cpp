@@ -35,6 +35,8 @@ public:
     QString optionsFile;
     QStringList outputs;
     BatchResult result;
+    unsigned BatchCodePage() const override { return codePage; }
+    unsigned codePage = 65001;
     QStringList batches;
     QList<QByteArray> batchContents;
     QList<QByteArray> optionsDuringRun;
@@ -158,7 +160,7 @@ private slots:
         QCOMPARE(interpreter_.batches, QStringList{"vmt.bat"});
         QCOMPARE(interpreter_.batchContents[0],
                  ("@echo off\r\ncd /d " + materials_ +
-                  "\r\n\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
+                  " & if errorlevel 1 exit /b 1\r\n\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
                   "-vmtparam $surfaceprop brick -mkdir wall.tga")
                      .toUtf8());
         QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{"&nolod\r\n"});
@@ -430,6 +432,68 @@ private slots:
             QVERIFY(FilesIn(materials_).isEmpty());
             QCOMPARE(outcome_.StatusLine(), QStringLiteral("Nothing was compiled."));
         }
+    }
+
+    // The batch is written in the code page the interpreter reads it in; a
+    // value it cannot carry is refused by its field before anything is written.
+    void valuesMustFitTheInterpretersCodePage_data()
+    {
+        QTest::addColumn<unsigned>("codePage");
+        QTest::addColumn<TextInput>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");   // empty: refused
+        QTest::addColumn<QString>("refusal");      // the field's label and the character named
+        QTest::newRow("437 texture") << 437u << TextInput::BaseTexture << "mur_été.tga"
+                                     << QByteArray(" -mkdir mur_\x82t\x82.tga") << "";
+        QTest::newRow("437 folder") << 437u << TextInput::MaterialPath << "brique_ü"
+                                    << QByteArray("brique_\x81 & if errorlevel 1") << "";
+        QTest::newRow("850 key words") << 850u << TextInput::KeyWords << "Ærø"
+                                       << QByteArray(" %%keywords \x92r\x9B ") << "";
+        QTest::newRow("1252 tint") << 1252u << TextInput::EnvMapTint << "€5" << QByteArray(" $envmaptint \x80" "5 ")
+                                   << "";
+        QTest::newRow("UTF-8 shader") << 65001u << TextInput::Shader << "材质"
+                                      << QByteArray(" -shader \xE6\x9D\x90\xE8\xB4\xA8 ") << "";
+        QTest::newRow("437 euro") << 437u << TextInput::KeyWords << "rock €" << QByteArray() << "\"Key Words\" field holds \"€\"";
+        QTest::newRow("850 texture") << 850u << TextInput::BaseTexture << "fő.tga" << QByteArray()
+                                     << "\"Base Texture\" field holds \"ő\"";
+        QTest::newRow("1252 folder") << 1252u << TextInput::MaterialPath << "材" << QByteArray()
+                                     << "\"Path to Materialsrc Folder\" field holds \"材\"";
+        QTest::newRow("437 surrogate pair") << 437u << TextInput::ToolTexture << "a😀" << QByteArray()
+                                            << "\"Tool Texture\" field holds \"😀\"";
+    }
+
+    void valuesMustFitTheInterpretersCodePage()
+    {
+        QFETCH(unsigned, codePage);
+        QFETCH(TextInput, field);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, refusal);
+        UsualRequest(CheckInput::VmtMode);
+        interpreter_.codePage = codePage;
+        if (field == TextInput::MaterialPath) {
+            materials_ = work_.filePath("materialsrc/" + value);
+            QVERIFY(QDir().mkpath(materials_));
+            inputs_.texts[field] = materials_;
+        } else {
+            inputs_.texts[field] = value;
+        }
+        const QString output = work_.filePath("materials/" + QFileInfo(materials_).fileName() + "/"
+                                              + QFileInfo(inputs_.texts[TextInput::BaseTexture]).completeBaseName());
+        interpreter_.outputs = QStringList{output + ".vtf", output + ".vmt"};
+        Run();
+        if (refusal.isEmpty()) {
+            QCOMPARE(messages_.messages, Messages{kCompleted});
+            QVERIFY2(interpreter_.batchContents.value(0).contains(written), interpreter_.batchContents.value(0).constData());
+            return;
+        }
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages_.messages[0].first.contains(refusal), qPrintable(messages_.messages[0].first));
+        QVERIFY(messages_.messages[0].first.contains(QString::number(codePage)));
+        QVERIFY(interpreter_.batches.isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+        QVERIFY(FilesIn(materials_).isEmpty());
     }
 
     void optionsFileFailureStopsTheRun()

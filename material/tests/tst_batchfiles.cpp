@@ -51,11 +51,11 @@ private slots:
         QVERIFY(vmt.WriteVMT(dir.filePath("vmt.bat"), messages));
         QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages));
         QCOMPARE(ReadAll(dir.filePath("vmt.bat")),
-                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick\r\n"
+                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick & if errorlevel 1 exit /b 1\r\n"
                             "\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
                             "-vmtparam $surfaceprop brick -mkdir wall.tga"));
         QCOMPARE(ReadAll(dir.filePath("vtf.bat")),
-                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick\r\n"
+                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick & if errorlevel 1 exit /b 1\r\n"
                             "\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir wall.tga"));
         QVERIFY(messages.messages.isEmpty());
     }
@@ -186,7 +186,7 @@ private slots:
         vmt.SetMaterialPath(QStringLiteral("D:\\my mods (old)\\100%\\"));
         QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages));
         QCOMPARE(QString::fromUtf8(ReadAll(dir.filePath("vtf.bat"))).split("\r\n").value(1),
-                 QStringLiteral("cd /d \"D:\\my mods (old)\\100%%\\\""));
+                 QStringLiteral("cd /d \"D:\\my mods (old)\\100%%\\\" & if errorlevel 1 exit /b 1"));
     }
 
     void refusesValuesThatCannotBeCarried_data()
@@ -216,6 +216,30 @@ private slots:
             QCOMPARE(messages.messages.size(), 1);
             QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
         }
+    }
+
+    // cmd.exe reads the batch in the console's code page; a value that the
+    // code page cannot carry leaves no batch at all.
+    void writesInTheGivenCodePage()
+    {
+        QTemporaryDir dir;
+        RecordingMessageSink messages;
+        VMT vmt = BrickWall();
+        vmt.SetMaterialPath(QStringLiteral("C:\\matériaux"));
+        vmt.SetBaseTexture(QStringLiteral("mur été.tga"));
+        QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages, 850));
+        QCOMPARE(ReadAll(dir.filePath("vtf.bat")),
+                 QByteArray("@echo off\r\ncd /d C:\\mat\x82riaux & if errorlevel 1 exit /b 1\r\n"
+                            "\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir \"mur \x82t\x82.tga\""));
+        QVERIFY(vmt.WriteVTF(dir.filePath("utf8.bat"), messages));
+        QVERIFY(ReadAll(dir.filePath("utf8.bat")).contains("mur \xC3\xA9t\xC3\xA9.tga"));
+
+        vmt.SetBaseTexture(QStringLiteral("mur €.tga"));
+        QVERIFY(!vmt.WriteVTF(dir.filePath("vtf.bat"), messages, 850));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages.messages[0].first.contains(QStringLiteral("code page 850")), qPrintable(messages.messages[0].first));
+        QVERIFY(ReadAll(dir.filePath("vtf.bat")).contains("\x82riaux"));   // the earlier batch stays whole
     }
 
     void reportsWhatCannotBeWritten_data()

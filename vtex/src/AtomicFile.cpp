@@ -35,8 +35,10 @@ namespace {
 // Temporary files a signal handler must remove: fixed slots of plain
 // characters, so that the handler needs nothing but unlink.
 constexpr int kCleanupSlots = 4;
+#ifndef _WIN32
 constexpr std::size_t kCleanupPathMax = 4096;
 char cleanupPaths[kCleanupSlots][kCleanupPathMax];
+#endif
 volatile std::sig_atomic_t cleanupUsed[kCleanupSlots];
 std::atomic<unsigned> temporaryCounter{0};
 
