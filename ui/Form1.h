@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class FileNames;
 class FlatButton;
+class FolderWatch;
 class HotTrackTabWidget;
 class PictureBox;
 class QAction;
@@ -60,6 +62,7 @@ public slots:
     void createBlendedCheckBox_Click();
     void exitMenuItem_Click();
     void menuItem2_Click();
+    void materialFolderWatch_Changed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,11 +77,14 @@ private:
     void BuildBlendingOptionsPage();
     void SetToolTips();
     void ConnectHandlers();
-    void FillTextureLists(const QStringList& names);
+    void FillTextureLists(const FileNames& names);
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
+    void ShowIcons();
+
     bool loaded_ = false;
+    bool iconsShown_ = false;
 
     // On the window.
     PictureBox* pictureBox1;
@@ -166,6 +172,9 @@ private:
     // Created right after the controls, kept for the window's whole life.
     std::unique_ptr<FolderChooser> browseFolder;
     std::unique_ptr<FolderChooser> vmtFolder;
+
+    // The folder the texture lists come from, made on its first listing.
+    FolderWatch* materialFolderWatch = nullptr;
 
     std::unique_ptr<MessageSink> messages_;
     std::unique_ptr<CommandInterpreter> interpreter_;
