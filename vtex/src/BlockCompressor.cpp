@@ -1,6 +1,6 @@
 #include "BlockCompressor.h"
 
-#include "ColourBlockRefiner.h"
+#include "ColourBlockEncoder.h"
 
 #if VTEX_HAVE_SQUISH
 #include <squish.h>
@@ -72,8 +72,14 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
         return;
     }
 #endif
-    const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     const bool dxt5 = format == BlockFormat::Dxt5;
+    if (encoder == BlockEncoder::AxisFit) {
+        if (dxt5)
+            stb__CompressAlphaBlock(out, const_cast<std::uint8_t*>(pixels) + 3, 4);
+        EncodeColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
+        return;
+    }
+    const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
     if (encoder == BlockEncoder::StbDxtRefined)
         RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
@@ -108,6 +114,7 @@ const char* EncoderName(BlockEncoder encoder)
     case BlockEncoder::StbDxt: return "stb_dxt";
     case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
     case BlockEncoder::StbDxtRefined: return "stb_dxt + endpoint search";
+    case BlockEncoder::AxisFit: return "axis fit + endpoint search";
     }
     return "?";
 }

@@ -23,9 +23,10 @@ enum class BlockEncoder {
     StbDxt,                  // stb_dxt
     StbDxtHighQuality,       // stb_dxt with two refinement passes
     StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints
+    AxisFit,                 // endpoints along the principal axis, refitted, then the same search
 };
 
-constexpr BlockEncoder kDefaultEncoder = BlockEncoder::StbDxtRefined;
+constexpr BlockEncoder kDefaultEncoder = BlockEncoder::AxisFit;
 
 const char* EncoderName(BlockEncoder encoder);
 

@@ -1,5 +1,5 @@
 #include "BlockCompressor.h"
-#include "ColourBlockRefiner.h"
+#include "ColourBlockEncoder.h"
 #include "ImageMetrics.h"
 #include "TestTextures.h"
 
