@@ -73,15 +73,13 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
     }
 #endif
     const bool dxt5 = format == BlockFormat::Dxt5;
-    if (encoder == BlockEncoder::AxisFit) {
-        if (dxt5)
-            stb__CompressAlphaBlock(out, const_cast<std::uint8_t*>(pixels) + 3, 4);
-        EncodeColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
+    if (encoder == BlockEncoder::FitAndSearch && !dxt5) {
+        EncodeColourBlock(pixels, mask, false, out);
         return;
     }
     const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
-    if (encoder == BlockEncoder::StbDxtRefined)
+    if (encoder == BlockEncoder::StbDxtRefined || encoder == BlockEncoder::FitAndSearch)
         RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
 }
 
@@ -114,7 +112,7 @@ const char* EncoderName(BlockEncoder encoder)
     case BlockEncoder::StbDxt: return "stb_dxt";
     case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
     case BlockEncoder::StbDxtRefined: return "stb_dxt + endpoint search";
-    case BlockEncoder::AxisFit: return "axis fit + endpoint search";
+    case BlockEncoder::FitAndSearch: return "fit + endpoint search";
     }
     return "?";
 }

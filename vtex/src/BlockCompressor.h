@@ -23,10 +23,11 @@ enum class BlockEncoder {
     StbDxt,                  // stb_dxt
     StbDxtHighQuality,       // stb_dxt with two refinement passes
     StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints
-    AxisFit,                 // endpoints along the principal axis, refitted, then the same search
+    FitAndSearch,            // the compiler's: DXT1 colour from the principal axis, DXT5 colour from
+                             // stb_dxt's; a few far-apart colours fitted in order; then the same search
 };
 
-constexpr BlockEncoder kDefaultEncoder = BlockEncoder::AxisFit;
+constexpr BlockEncoder kDefaultEncoder = BlockEncoder::FitAndSearch;
 
 const char* EncoderName(BlockEncoder encoder);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -11,21 +10,32 @@ namespace vtex {
 namespace {
 
 constexpr int kMaxRounds = 8;
-int Knob(const char* name, int fallback) { const char* v = std::getenv(name); return v ? std::atoi(v) : fallback; }
-const int kRefitRounds = Knob("K_REFIT", 0);
-const int kThree = Knob("K_THREE", 0);
-const int kDescend = Knob("K_DESCEND", 1);
-const int kFew = Knob("K_FEW", 1);
-const int kFewDescend = Knob("K_FEWD", 1);
-const int kFewLimit = Knob("K_FEWN", 3);
+// Least-squares refits of the axis' endpoints before the search.
+constexpr int kRefitRounds = 2;
+// Colours closer than this in every channel are left to the search: it
+// reaches their best endpoints from the axis' own.
+constexpr int kFewColoursSpan = 16;
 
 // The three channels of an RGB565 colour: 5, 6 and 5 bits.
 constexpr int kShift[3] = {11, 5, 0};
 constexpr int kMax[3] = {31, 63, 31};
 
+// A code's 8-bit value, as the decoder widens it: the top bits repeated below.
+struct ExpandTables {
+    std::uint8_t five[32], six[64];
+    constexpr ExpandTables() : five(), six()
+    {
+        for (int v = 0; v < 32; ++v)
+            five[v] = std::uint8_t((v << 3) | (v >> 2));
+        for (int v = 0; v < 64; ++v)
+            six[v] = std::uint8_t((v << 2) | (v >> 4));
+    }
+};
+constexpr ExpandTables kExpand;
+
 int Expand(int channel, int value)
 {
-    return channel == 1 ? (value << 2) | (value >> 4) : (value << 3) | (value >> 2);
+    return channel == 1 ? kExpand.six[value] : kExpand.five[value];
 }
 
 int ChannelOf(int colour, int channel)
@@ -54,9 +64,14 @@ std::array<int, 4> PaletteValues(int a, int b, bool fourColour)
 void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
 {
     float* entry = channel == 0 ? palette.r : channel == 1 ? palette.g : palette.b;
-    const std::array<int, 4> values = PaletteValues(a, b, fourColour);
-    for (int k = 0; k < 4; ++k)
-        entry[k] = float(values[std::size_t(k)]);
+    entry[0] = float(a);
+    entry[1] = float(b);
+    if (fourColour) {
+        entry[2] = float((2 * a + b) / 3);
+        entry[3] = float((a + 2 * b) / 3);
+    } else {
+        entry[2] = entry[3] = float((a + b) / 2);
+    }
 }
 
 Palette MakePalette(int c0, int c1, bool fourColour)
@@ -119,15 +134,20 @@ struct Search {
 
     int Colour(int endpoint) const { return ColourOf(q[endpoint]); }
 
+    // Tries the channel's endpoints at a and b in place, and puts the palette
+    // back unless they do better.
     bool TryChannel(int channel, int a, int b)
     {
-        Palette trial = current;
-        SetPaletteChannel(trial, channel, Expand(channel, a), Expand(channel, b), fourColour);
-        const int trialError = kernels.error(*pixels, trial);
-        if (trialError >= error)
+        float* entry = channel == 0 ? current.r : channel == 1 ? current.g : current.b;
+        float saved[4];
+        std::copy(entry, entry + 4, saved);
+        SetPaletteChannel(current, channel, Expand(channel, a), Expand(channel, b), fourColour);
+        const int trialError = kernels.error(*pixels, current);
+        if (trialError >= error) {
+            std::copy(saved, saved + 4, entry);
             return false;
+        }
         error = trialError;
-        current = trial;
         q[0][channel] = a;
         q[1][channel] = b;
         return true;
@@ -195,10 +215,10 @@ IndexSums SumByIndex(const BlockPixels& pixels, std::uint32_t indices)
 
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
-// around them, measured exactly. Returns false when the indices do not pin
-// two endpoints down (all pixels on one line point). Returns the error with
-// the indices held, less the pixels' sum of squares (the same for every fit of
-// these pixels), or nothing when the indices do not pin two endpoints down.
+// within `window` steps of them, measured exactly. Returns that error, less
+// the pixels' sum of squares (the same for every fit of these pixels), or
+// nothing when the indices do not pin two endpoints down (all pixels on one
+// entry).
 std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window = 1)
 {
     static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
@@ -313,10 +333,12 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
     }
 }
 
-// From the axis' endpoints in one mode: refits to the indices while that
-// helps, then the local search.
-Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int start[2][3], bool fourColour)
+// From the axis' endpoints, as a four-colour block: refits to the indices
+// while that helps, then the local search. (The three-colour mode seldom
+// beats it on blocks of many colours, and doubles the time.)
+Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int start[2][3])
 {
+    constexpr bool fourColour = true;
     int q[2][3];
     std::copy(&start[0][0], &start[0][0] + 6, &q[0][0]);
     Palette palette = MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour);
@@ -335,13 +357,13 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int
         std::copy(&trial[0][0], &trial[0][0] + 6, &q[0][0]);
     }
     Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour, error);
-    if (kDescend) search.Descend();
+    search.Descend();
     return {search.Colour(0), search.Colour(1), fourColour, search.error};
 }
 
 // The distinct colours of a block that has at most kFewColours of them,
-// with how many pixels have each, in the order of their projection on the axis.
-constexpr int kFewColours = 4;
+// with how many pixels have each.
+constexpr int kFewColours = 3;
 
 struct FewColours {
     int count = 0;
@@ -360,7 +382,7 @@ std::optional<FewColours> FindFewColours(const BlockPixels& block)
         while (k < few.count && !std::equal(rgb, rgb + 3, few.rgb[k]))
             ++k;
         if (k == few.count) {
-            if (few.count == kFewLimit)
+            if (few.count == kFewColours)
                 return std::nullopt;
             std::copy(rgb, rgb + 3, few.rgb[k]);
             few.pixels[k] = 0;
@@ -371,13 +393,28 @@ std::optional<FewColours> FindFewColours(const BlockPixels& block)
     return few;
 }
 
+// The largest difference between two of the colours in any channel.
+int Span(const FewColours& few)
+{
+    int span = 0;
+    for (int c = 0; c < 3; ++c) {
+        int low = 255, high = 0;
+        for (int k = 0; k < few.count; ++k) {
+            low = std::min(low, few.rgb[k][c]);
+            high = std::max(high, few.rgb[k][c]);
+        }
+        span = std::max(span, high - low);
+    }
+    return span;
+}
+
 // For a block of few colours, every way of putting them in order on the
 // palette's entries: each colour on an entry, the order along the line kept,
 // the endpoints refitted exactly to that. Finds endpoints outside the colours
 // that put an interpolated entry right on one of them, which no step-by-step
 // search reaches. Returns the best fit's error with the colours held on
 // their entries, less their sum of squares.
-std::optional<long long> FitFewColours(FewColours few, const float axis[3], bool fourColour, int q[2][3])
+std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3])
 {
     std::array<float, kFewColours> along{};
     for (int k = 0; k < few.count; ++k)
@@ -448,23 +485,36 @@ struct SingleColourTables {
     // [channel bits: 0 for 5, 1 for 6][mode: 0 one code, 1 two-thirds, 2 half][value]
     Entry entries[2][3][256];
 
+    // Every pair of codes once: the first pair that makes each reachable
+    // value, then for each value the nearest reachable one.
     SingleColourTables()
     {
         for (int wide = 0; wide < 2; ++wide) {
             const int channel = wide ? 1 : 0;
             for (int mode = 0; mode < 3; ++mode) {
-                for (int value = 0; value < 256; ++value) {
-                    Entry best{0, 0, 0xffff};
-                    for (int a = 0; a <= kMax[channel]; ++a) {
-                        for (int b = 0; b <= (mode == 0 ? 0 : kMax[channel]); ++b) {
-                            const int ea = Expand(channel, a), eb = Expand(channel, b);
-                            const int p = mode == 0 ? ea : mode == 1 ? (2 * ea + eb) / 3 : (ea + eb) / 2;
-                            const int error = (p - value) * (p - value);
-                            if (error < best.error)
-                                best = {std::uint8_t(a), std::uint8_t(mode == 0 ? a : b), std::uint16_t(error)};
-                        }
+                std::array<int, 256> pairOf;
+                pairOf.fill(-1);
+                for (int a = 0; a <= kMax[channel]; ++a) {
+                    for (int b = 0; b <= (mode == 0 ? 0 : kMax[channel]); ++b) {
+                        const int ea = Expand(channel, a), eb = Expand(channel, mode == 0 ? a : b);
+                        const int p = mode == 0 ? ea : mode == 1 ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+                        if (pairOf[std::size_t(p)] < 0)
+                            pairOf[std::size_t(p)] = a * 64 + (mode == 0 ? a : b);
                     }
-                    entries[wide][mode][value] = best;
+                }
+                for (int value = 0; value < 256; ++value) {
+                    for (int distance = 0;; ++distance) {
+                        const int below = value - distance, above = value + distance;
+                        const int p = below >= 0 && pairOf[std::size_t(below)] >= 0 ? below
+                                      : above < 256 && pairOf[std::size_t(above)] >= 0 ? above
+                                                                                          : -1;
+                        if (p < 0)
+                            continue;
+                        const int pair = pairOf[std::size_t(p)];
+                        entries[wide][mode][value] = {std::uint8_t(pair / 64), std::uint8_t(pair % 64),
+                                                      std::uint16_t(distance * distance)};
+                        break;
+                    }
                 }
             }
         }
@@ -517,6 +567,30 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
         block[4 + i] = std::uint8_t(indices >> (8 * i));
 }
 
+// A block of a few colours far apart: the best ordered fit of them in each
+// mode asked for, then the search. Nothing for other blocks.
+std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, const float axis[3],
+                                          bool fourColourOnly)
+{
+    const std::optional<FewColours> few = FindFewColours(pixels);
+    if (!few || Span(*few) <= kFewColoursSpan)
+        return std::nullopt;
+    std::optional<Encoding> best;
+    for (const bool fourColour : {true, false}) {
+        if (!fourColour && fourColourOnly)
+            break;
+        int q[2][3];
+        if (!FitFewColours(*few, axis, fourColour, q))
+            continue;
+        Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour,
+                      kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour)));
+        search.Descend();
+        if (!best || search.error < best->error)
+            best = Encoding{search.Colour(0), search.Colour(1), fourColour, search.error};
+    }
+    return best;
+}
+
 }  // namespace
 
 void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
@@ -536,37 +610,8 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     int start[2][3];
     float axis[3];
     AxisEndpoints(valid, start, axis);
-    if (kFew) {
-    if (const std::optional<FewColours> few = FindFewColours(valid)) {
-        Encoding best;
-        best.error = -1;
-        for (int mode = 0; mode < (fourColourOnly ? 1 : 2); ++mode) {
-            int q[2][3];
-            if (!FitFewColours(*few, axis, mode == 0, q))
-                continue;
-            Encoding e{ColourOf(q[0]), ColourOf(q[1]), mode == 0, 0};
-            e.error = kernels.error(valid, MakePalette(e.c0, e.c1, e.fourColour));
-            if (kFewDescend) {
-                Search search(kernels, valid, e.c0, e.c1, e.fourColour, e.error);
-                search.Descend();
-                e = {search.Colour(0), search.Colour(1), e.fourColour, search.error};
-            }
-            if (best.error < 0 || e.error < best.error)
-                best = e;
-        }
-        if (best.error >= 0 && kFew == 1) {
-            WriteBlock(kernels, valid, best, block);
-            return;
-        }
-    }
-    }
-    Encoding best = Fit(kernels, valid, start, true);
-    if (kThree && !fourColourOnly && best.error > 0) {
-        const Encoding three = Fit(kernels, valid, start, false);
-        if (three.error < best.error)
-            best = three;
-    }
-    WriteBlock(kernels, valid, best, block);
+    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, start), block);
 }
 
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
@@ -591,6 +636,14 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         Search search(kernels, valid, best.c0, best.c1, true, best.error);
         if (search.Descend())
             best = {search.Colour(0), search.Colour(1), true, search.error};
+        if (best.error > 0) {
+            int start[2][3];
+            float axis[3];
+            AxisEndpoints(valid, start, axis);
+            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+            if (few && few->error < best.error)
+                best = *few;
+        }
     }
     // Written even when the endpoints stay: the nearest entries are never
     // worse than the indices the block came with.
