@@ -53,14 +53,6 @@ int ColourOf(const int q[3])
 // half in three-colour mode, whose fourth entry (transparent black) an
 // opaque block never uses and which repeats the half here, so that the
 // nearest entry is never the fourth. Integer arithmetic, as the decoder's.
-std::array<int, 4> PaletteValues(int a, int b, bool fourColour)
-{
-    if (fourColour)
-        return {a, b, (2 * a + b) / 3, (a + 2 * b) / 3};
-    const int half = (a + b) / 2;
-    return {a, b, half, half};
-}
-
 void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
 {
     float* entry = channel == 0 ? palette.r : channel == 1 ? palette.g : palette.b;
@@ -234,27 +226,37 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
     const float det = aa * bb - ab * ab;
     if (!(det > 1e-3f))
         return std::nullopt;
-    long long total = 0;
+    const float inverse = 1.0f / det;
+    int total = 0;
     for (int channel = 0; channel < 3; ++channel) {
         float ax = 0, bx = 0;
         for (int k = 0; k < 4; ++k) {
             ax += alpha[k] * float(sums.sum[channel][k]);
             bx += (1 - alpha[k]) * float(sums.sum[channel][k]);
         }
-        const int a0 = Quantise(channel, (ax * bb - bx * ab) / det);
-        const int b0 = Quantise(channel, (bx * aa - ax * ab) / det);
-        long long best = 0;
-        bool found = false;
+        const int a0 = Quantise(channel, (ax * bb - bx * ab) * inverse);
+        const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
+        const int* count = sums.count;
+        const int* sum = sums.sum[channel];
+        // Every value here is below 2^31: 16 pixels of 255 squared, twice.
+        const auto error = [&](int a, int b) {
+            const int ea = Expand(channel, a), eb = Expand(channel, b);
+            const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+            const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
+            return count[0] * ea * ea - 2 * ea * sum[0] + count[1] * eb * eb - 2 * eb * sum[1] +
+                   count[2] * third * third - 2 * third * sum[2] + count[3] * twoThirds * twoThirds -
+                   2 * twoThirds * sum[3];
+        };
+        int best = error(a0, b0);
+        q[0][channel] = a0;
+        q[1][channel] = b0;
         for (int a = std::max(0, a0 - window); a <= std::min(kMax[channel], a0 + window); ++a) {
             for (int b = std::max(0, b0 - window); b <= std::min(kMax[channel], b0 + window); ++b) {
-                const std::array<int, 4> p = PaletteValues(Expand(channel, a), Expand(channel, b), fourColour);
-                long long error = 0;
-                for (int k = 0; k < 4; ++k)
-                    error += sums.count[k] * p[std::size_t(k)] * p[std::size_t(k)] -
-                             2LL * p[std::size_t(k)] * sums.sum[channel][k];
-                if (!found || error < best) {
-                    found = true;
-                    best = error;
+                if (a == a0 && b == b0)
+                    continue;
+                const int e = error(a, b);
+                if (e < best) {
+                    best = e;
                     q[0][channel] = a;
                     q[1][channel] = b;
                 }
@@ -422,8 +424,10 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
     std::array<int, kFewColours> order{};
     for (int k = 0; k < few.count; ++k)
         order[std::size_t(k)] = k;
-    std::stable_sort(order.begin(), order.begin() + few.count,
-                     [&](int x, int y) { return along[std::size_t(x)] < along[std::size_t(y)]; });
+    for (int k = 1; k < few.count; ++k) {  // insertion sort: three at most
+        for (int j = k; j > 0 && along[std::size_t(order[std::size_t(j)])] < along[std::size_t(order[std::size_t(j - 1)])]; --j)
+            std::swap(order[std::size_t(j)], order[std::size_t(j - 1)]);
+    }
 
     // The line's entries from one end to the other.
     static constexpr int kFourEntries[4] = {0, 2, 3, 1};
