@@ -12,6 +12,7 @@ namespace {
 // The source pixels and weights that make each output pixel along one axis.
 struct AxisTaps {
     int tapsPerOutput = 1;
+    int first = 0;              // output i's first tap reads source pixel 2i + first, unwrapped
     std::vector<int> index;     // outputCount * tapsPerOutput
     std::vector<float> weight;  // likewise, each group summing to 1
 };
@@ -50,6 +51,7 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     // in source coordinates. Lanczos3 at half scale reaches 6 source pixels out.
     taps.tapsPerOutput = filter == MipFilter::Box ? 2 : 12;
     const int first = filter == MipFilter::Box ? 0 : -5;
+    taps.first = first;
     taps.index.resize(std::size_t(outputSize) * taps.tapsPerOutput);
     taps.weight.resize(taps.index.size());
     for (int i = 0; i < outputSize; ++i) {
@@ -91,10 +93,39 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
     const AxisTaps vertical = MakeTaps(sourceHeight, settings.filter, settings.edgeT);
     const std::size_t rowFloats = std::size_t(targetWidth) * 4;
 
+    // Every output pixel takes the same weights from the source pixels around
+    // it (the scale is exactly a half); only those near an edge read pixels
+    // wrapped or clamped. The ones between read their taps straight along the
+    // row, which the compiler turns into vector code.
+    const int taps = horizontal.tapsPerOutput, firstTap = horizontal.first;
+    int interiorBegin = targetWidth, interiorEnd = targetWidth;
+    if (sourceWidth > 1) {
+        interiorBegin = std::min(targetWidth, (-firstTap + 1) / 2);
+        interiorEnd = std::max(interiorBegin, std::min(targetWidth, (sourceWidth - (firstTap + taps)) / 2 + 1));
+    }
+    const float* interiorWeight = horizontal.weight.data();
+    const auto edgePixel = [&](const float* linear, int x, float* out) {
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int k = 0; k < taps; ++k) {
+            const std::size_t tap = std::size_t(x) * std::size_t(taps) + std::size_t(k);
+            const float w = horizontal.weight[tap];
+            const float* p = linear + std::size_t(horizontal.index[tap]) * 4;
+            r += w * p[0];
+            g += w * p[1];
+            b += w * p[2];
+            a += w * p[3];
+        }
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
+    };
+
     // Each job makes a band of output rows. It loads every source row that the
     // band needs and filters it across once, then combines those rows down the
-    // band; the band's rows are all the memory it needs.
-    const int rowsPerJob = std::clamp(targetHeight / 64, 1, 8);
+    // band; the band's rows are all the memory it needs. Taller bands load
+    // fewer rows twice; there are still a few per thread.
+    const int rowsPerJob = std::clamp(targetHeight / int(4 * pool.ThreadCount()), 1, 32);
     const std::size_t jobs = std::size_t((targetHeight + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
         const int rowBegin = int(job) * rowsPerJob;
@@ -113,22 +144,19 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
             load(sourceRows[slot], linear.data());
             float* out = across.data() + slot * rowFloats;
-            for (int x = 0; x < targetWidth; ++x, out += 4) {
-                float r = 0, g = 0, b = 0, a = 0;
-                for (int k = 0; k < horizontal.tapsPerOutput; ++k) {
-                    const std::size_t tap = std::size_t(x) * horizontal.tapsPerOutput + k;
-                    const float w = horizontal.weight[tap];
-                    const float* p = linear.data() + std::size_t(horizontal.index[tap]) * 4;
-                    r += w * p[0];
-                    g += w * p[1];
-                    b += w * p[2];
-                    a += w * p[3];
+            for (int x = interiorBegin; x < interiorEnd; ++x) {
+                const float* p = linear.data() + std::size_t(2 * x + firstTap) * 4;
+                float sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < taps; ++k, p += 4) {
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += interiorWeight[k] * p[c];
                 }
-                out[0] = r;
-                out[1] = g;
-                out[2] = b;
-                out[3] = a;
+                std::copy(sum, sum + 4, out + std::size_t(x) * 4);
             }
+            for (int x = 0; x < interiorBegin; ++x)
+                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
+            for (int x = interiorEnd; x < targetWidth; ++x)
+                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
         }
 
         std::vector<float> sum(rowFloats);
