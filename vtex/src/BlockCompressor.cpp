@@ -127,9 +127,15 @@ std::size_t CompressedSize(BlockFormat format, int width, int height)
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool)
 {
-    const int blocksHigh = std::max(1, (image.height + 3) / 4);
+    CompressBlockRows(image, format, encoder, 0, std::max(1, (image.height + 3) / 4), out, pool);
+}
+
+void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
+                       int endBlockRow, std::uint8_t* out, ThreadPool& pool)
+{
     const std::size_t rowBytes = CompressedSize(format, image.width, 4);
-    pool.Run(std::size_t(blocksHigh), [&](std::size_t row) {
+    pool.Run(std::size_t(std::max(0, endBlockRow - firstBlockRow)), [&](std::size_t job) {
+        const std::size_t row = std::size_t(firstBlockRow) + job;
         CompressBlockRow(image, int(row), format, encoder, out + row * rowBytes);
     });
 }

@@ -39,6 +39,11 @@ std::size_t CompressedSize(BlockFormat format, int width, int height);
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool);
 
+// Compresses block rows [firstBlockRow, endBlockRow) of the image into out,
+// which holds the whole image's CompressedSize bytes.
+void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
+                       int endBlockRow, std::uint8_t* out, ThreadPool& pool);
+
 // Compresses several images (a mip chain) in one pass over the threads.
 std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,
                                                       BlockFormat format, BlockEncoder encoder, ThreadPool& pool);

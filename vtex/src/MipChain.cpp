@@ -87,8 +87,10 @@ namespace {
 // floats to store.
 template <typename LoadRow, typename StoreRow>
 void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, const MipSettings& settings,
-                ThreadPool& pool, const LoadRow& load, const StoreRow& store)
+                ThreadPool& pool, const LoadRow& load, const StoreRow& store, int firstRow = 0, int endRow = -1)
 {
+    if (endRow < 0)
+        endRow = targetHeight;
     const AxisTaps horizontal = MakeTaps(sourceWidth, settings.filter, settings.edgeS);
     const AxisTaps vertical = MakeTaps(sourceHeight, settings.filter, settings.edgeT);
     const std::size_t rowFloats = std::size_t(targetWidth) * 4;
@@ -123,13 +125,15 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
 
     // Each job makes a band of output rows. It loads every source row that the
     // band needs and filters it across once, then combines those rows down the
-    // band; the band's rows are all the memory it needs. Taller bands load
-    // fewer rows twice; there are still a few per thread.
-    const int rowsPerJob = std::clamp(targetHeight / int(4 * pool.ThreadCount()), 1, 32);
-    const std::size_t jobs = std::size_t((targetHeight + rowsPerJob - 1) / rowsPerJob);
+    // band; the band's rows are all the memory it needs. Taller bands filter
+    // fewer source rows twice (a band of 16 reads 42 rows, one of 8 reads 26);
+    // a band a thread when there are fewer rows.
+    const int threads = int(pool.ThreadCount());
+    const int rowsPerJob = std::clamp((endRow - firstRow + threads - 1) / threads, 1, 16);
+    const std::size_t jobs = std::size_t((endRow - firstRow + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
-        const int rowBegin = int(job) * rowsPerJob;
-        const int rowEnd = std::min(targetHeight, rowBegin + rowsPerJob);
+        const int rowBegin = firstRow + int(job) * rowsPerJob;
+        const int rowEnd = std::min(endRow, rowBegin + rowsPerJob);
 
         std::vector<int> sourceRows;  // distinct, in order of first use
         for (int y = rowBegin; y < rowEnd; ++y) {
@@ -214,6 +218,13 @@ void StoreNormals(const float* rgba, std::size_t pixels, std::uint8_t* out)
 RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool)
 {
     RgbaImage target = RgbaImage::Allocate(std::max(1, source.width / 2), std::max(1, source.height / 2));
+    DownsampleRows(source, settings, pool, target, 0, target.height);
+    return target;
+}
+
+void DownsampleRows(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool, RgbaImage& target,
+                    int firstRow, int endRow)
+{
     const int sourceWidth = source.width;
     const std::size_t targetWidth = std::size_t(target.width);
 
@@ -231,7 +242,7 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                     linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
                 }
             },
-            [&](int y, const float* sum) { EncodeLinearRow(sum, targetWidth, target.Row(y)); });
+            [&](int y, const float* sum) { EncodeLinearRow(sum, targetWidth, target.Row(y)); }, firstRow, endRow);
         break;
     }
     case MipColour::Linear:
@@ -246,7 +257,8 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                 std::uint8_t* out = target.Row(y);
                 for (std::size_t i = 0; i < targetWidth * 4; ++i)
                     out[i] = UnitToByte(sum[i]);
-            });
+            },
+            firstRow, endRow);
         break;
     case MipColour::Normal:
         FilterDown(
@@ -260,10 +272,17 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                     linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
                 }
             },
-            [&](int y, const float* sum) { StoreNormals(sum, targetWidth, target.Row(y)); });
+            [&](int y, const float* sum) { StoreNormals(sum, targetWidth, target.Row(y)); }, firstRow, endRow);
         break;
     }
-    return target;
+}
+
+std::pair<int, int> SourceRowsRead(int sourceHeight, MipFilter filter, int firstRow, int endRow)
+{
+    if (sourceHeight == 1)
+        return {0, 1};
+    const int taps = filter == MipFilter::Box ? 2 : 12, first = filter == MipFilter::Box ? 0 : -5;
+    return {2 * firstRow + first, 2 * (endRow - 1) + first + taps};
 }
 
 FloatImage Downsample(const FloatImage& source, const MipSettings& settings, ThreadPool& pool)
