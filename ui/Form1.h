@@ -6,6 +6,7 @@
 #include "MessageSink.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QStatusBar;
 class QSystemTrayIcon;
+class TexturePreview;
 
 // The main window: the material path, the mode boxes, three pages of material,
 // compile and blending options, and the Compile button. It is what the Compile
@@ -56,10 +58,16 @@ public slots:
     void createBlendedCheckBox_Click();
     void exitMenuItem_Click();
     void menuItem2_Click();
+    void texturePreviewMenuItem_Click();
+
+signals:
+    // After "Compile" has run its command, whatever came of it.
+    void compileFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitializeComponent();
@@ -70,7 +78,11 @@ private:
     void BuildBlendingOptionsPage();
     void SetToolTips();
     void ConnectHandlers();
+    bool SetMaterialPath(const QString& path);
     void FillTextureLists(const QStringList& names);
+    void ConnectTexturePreview();
+    void AcceptFileDrops();
+    void OpenDroppedFile(const QString& path);
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
@@ -87,6 +99,8 @@ private:
     QSystemTrayIcon* trayIcon;
     QAction* exitMenuItem;
     QAction* menuItem2;
+    QAction* texturePreviewMenuItem;
+    QPointer<TexturePreview> texturePreview;   // while the window is open
 
     // "Path to Materialsrc Folder".
     QLineEdit* texturePathBox;

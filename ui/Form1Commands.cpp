@@ -26,6 +26,7 @@ void Form1::Form1_Load()
 void Form1::button1_Click()
 {
     CompileCommand(*this, *messages_, *interpreter_).Run();
+    emit compileFinished();
 }
 
 void Form1::button2_Click()
@@ -33,17 +34,22 @@ void Form1::button2_Click()
     // A cancelled chooser changes nothing.
     if (!browseFolder->ShowDialog(this))
         return;
-    const QString path = browseFolder->SelectedPath();
+    SetMaterialPath(browseFolder->SelectedPath());
+}
+
+bool Form1::SetMaterialPath(const QString& path)
+{
     if (!path.isEmpty()) {
         const FolderListing listing = ListFolderFiles(path);
         if (listing.failure) {
             messages_->Show(*listing.failure, QStringLiteral("Application Error"));
-            return;
+            return false;
         }
         FillTextureLists(listing.names);
     }
     texturePathBox->setText(path);
     SetStatus(QStringLiteral("Material Path has been set."));
+    return true;
 }
 
 void Form1::FillTextureLists(const QStringList& names)

@@ -1,0 +1,225 @@
+// Time from picking a compiled texture to its picture on screen in the
+// texture preview, against decoding its largest level with libsquish alone
+// (one call, one thread); the goal is at most 1.5 times that.
+//   bench_texture_preview [SIZE] [ROUNDS]       (default 4096, 9)
+// Two pickings are timed: opening the .vtf in the preview, and picking the
+// source image in the main window's Base Texture box, which loads the source
+// image beside it at the same time. Last, the longest pause of the GUI
+// thread while an 8192 x 8192 texture and its source load and decode.
+#include "CompileRun.h"
+#include "Form1.h"
+#include "Startup.h"
+#include "TestTextures.h"
+#include "TgaEncoder.h"
+#include "VtfFile.h"
+#include "VtfWriter.h"
+#include "preview/TexturePreview.h"
+
+#include <squish.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class FixedFolder : public FolderChooser {
+public:
+    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
+    bool ShowDialog(QWidget*) override { return true; }
+    QString SelectedPath() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Writes NAME.tga below materialsrc and compiles it; returns the .vtf's path.
+QString MakeTexture(const QString& root, const QString& name, const vtex::RgbaImage& image)
+{
+    const QString tga = root + "/materialsrc/bench/" + name + ".tga";
+    QDir().mkpath(QFileInfo(tga).path());
+    const auto bytes = vtex::test::EncodeTga(image, {vtex::test::TgaPixels::Rgba32});
+    QFile file(tga);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    file.close();
+    vtex::CommandLine command;
+    command.noPause = true;
+    command.makeFolders = true;
+    command.texture = QFile::encodeName(tga).toStdString();
+    std::ostringstream out, err;
+    if (vtex::RunCompile(command, out, err) != 0) {
+        std::fprintf(stderr, "%s", err.str().c_str());
+        return QString();
+    }
+    return root + "/materials/bench/" + name + ".vtf";
+}
+
+// Milliseconds from `pick` to the preview's next compiled picture on screen.
+template <class Pick>
+double TimeToPicture(TexturePreview& preview, Pick pick)
+{
+    QEventLoop loop;
+    QObject::connect(&preview, &TexturePreview::compiledShown, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    pick();
+    loop.exec();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// An 8192 x 8192 DXT5 texture with a full chain of arbitrary blocks, and a
+// source image of that size beside it; returns the image's path.
+QString MakeHugeTexture(const QString& root)
+{
+    constexpr int kSide = 8192;
+    vtex::VtfHeader header;
+    header.width = header.height = kSide;
+    header.format = vtex::VtfFormat::Dxt5;
+    header.mipCount = 14;
+    header.thumbnailWidth = header.thumbnailHeight = 16;
+    std::vector<std::uint8_t> thumbnail(vtex::ImageSize(vtex::VtfFormat::Dxt1, 16, 16), 0x33);
+    std::vector<std::vector<std::uint8_t>> levels;
+    std::uint32_t seed = 1;
+    for (int level = 0; level < header.mipCount; ++level) {
+        const int side = std::max(1, kSide >> level);
+        levels.emplace_back(vtex::ImageSize(header.format, side, side));
+        for (auto& byte : levels.back())
+            byte = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    }
+    const QString vtf = root + "/materials/bench/huge.vtf";
+    QFile out(vtf);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    for (const auto& piece : vtex::VtfFilePieces(vtex::EncodeVtfHeader(header), thumbnail, levels))
+        out.write(reinterpret_cast<const char*>(piece.data()), qsizetype(piece.size()));
+    const auto tga = vtex::test::EncodeTga(vtex::test::MakeSolid(kSide, kSide, 90, 60, 30, 200),
+                                           {vtex::test::TgaPixels::Rgba32});
+    QFile source(root + "/materialsrc/bench/huge.tga");
+    if (!source.open(QIODevice::WriteOnly))
+        return QString();
+    source.write(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()));
+    return source.fileName();
+}
+
+// The longest time the GUI thread went without serving its event loop from
+// `pick` until the compiled picture shows and the source has loaded.
+template <class Pick, class Done>
+double LongestPause(TexturePreview& preview, Pick pick, Done done)
+{
+    QElapsedTimer clock, total;
+    double longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        clock.restart();
+    });
+    total.start();
+    clock.start();
+    ticker.start();
+    pick();
+    while (!done() && total.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    (void)preview;
+    return longest;
+}
+
+// Lets the previous round's work end before the next starts.
+void Settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    const int size = argc > 1 ? std::max(4, std::atoi(argv[1])) : 4096;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+
+    QTemporaryDir temp;
+    std::printf("Making and compiling two %d x %d textures...\n", size, size);
+    struct Case {
+        const char* name;
+        QString vtf;
+    } cases[] = {
+        {"opaque", MakeTexture(temp.path(), "opaque", vtex::test::MakeBrickTexture(size, size))},
+        {"alpha", MakeTexture(temp.path(), "alpha", vtex::test::MakeDecalTexture(size, size))},
+    };
+
+    Form1::Parts parts;
+    parts.browseFolder = std::make_unique<FixedFolder>(temp.filePath("materialsrc/bench"));
+    Form1 window(std::move(parts));
+    window.show();
+    window.button2_Click();
+    window.findChild<QAction*>(QStringLiteral("texturePreviewMenuItem"))->trigger();
+    auto* preview = window.findChild<TexturePreview*>();
+    auto* base = window.findChild<QComboBox*>(QStringLiteral("baseTextureBox"));
+
+    std::printf("Picked to shown, %d x %d, median of %d, %d threads (provisional on a shared machine):\n", size, size,
+                rounds, QThread::idealThreadCount());
+    for (const Case& c : cases) {
+        if (c.vtf.isEmpty())
+            return 1;
+        const vtf::File file = vtf::ReadFile(QFile::encodeName(c.vtf).toStdString());
+        if (!file.Ok())
+            return 1;
+        const bool dxt5 = file.header.format == 15;
+        std::vector<std::uint8_t> rgba(std::size_t(size) * size * 4);
+        std::vector<double> squishAlone, opened, picked;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            squish::DecompressImage(rgba.data(), size, size, file.Image(0).data(), dxt5 ? squish::kDxt5 : squish::kDxt1);
+            squishAlone.push_back(clock.nsecsElapsed() / 1e6);
+
+            Settle();
+            opened.push_back(TimeToPicture(*preview, [&] { preview->Open(c.vtf); }));
+            base->setEditText(QString());
+            Settle();
+            picked.push_back(TimeToPicture(*preview, [&] { base->setEditText(QString::fromLatin1(c.name) + ".tga"); }));
+        }
+        const double s = Median(squishAlone), o = Median(opened), p = Median(picked);
+        std::printf("  %-6s %s: libsquish alone %7.1f ms | opened as .vtf %7.1f ms (%.2fx) | picked in the main "
+                    "window %7.1f ms (%.2fx)\n",
+                    c.name, dxt5 ? "DXT5" : "DXT1", s, o, o / s, p, p / s);
+    }
+
+    const QString huge = MakeHugeTexture(temp.path());
+    if (huge.isEmpty())
+        return 1;
+    base->setEditText(QString());
+    Settle();
+    bool shown = false;
+    QObject::connect(preview, &TexturePreview::compiledShown, [&] { shown = true; });
+    const double pause = LongestPause(*preview, [&] { base->setEditText(QStringLiteral("huge.tga")); },
+                                      [&] { return shown && !preview->Source().picture.IsNull(); });
+    std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms\n", pause);
+    return 0;
+}

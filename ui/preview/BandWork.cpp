@@ -1,0 +1,41 @@
+#include "BandWork.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Like Qt's global pool, it lives until the program ends. It may first be
+// needed on a worker thread; it belongs to the main thread all the same.
+QThreadPool& BandPool()
+{
+    static QThreadPool pool;
+    static const bool prepared = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        if (QCoreApplication::instance())
+            pool.moveToThread(QCoreApplication::instance()->thread());
+        return true;
+    }();
+    (void)prepared;
+    return pool;
+}
+
+}  // namespace
+
+void ForEachBand(int rows, int grain, const std::function<void(int first, int end)>& work)
+{
+    if (rows <= grain) {
+        if (rows > 0)
+            work(0, rows);
+        return;
+    }
+    std::vector<int> starts;
+    for (int y = 0; y < rows; y += grain)
+        starts.push_back(y);
+    QtConcurrent::blockingMap(&BandPool(), starts, [&](int first) { work(first, std::min(rows, first + grain)); });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vtf {
+struct File;
+}
+
+// The preview's work off the GUI thread: reading the source image, reading a
+// texture file and decoding one of its images. Each job returns what the
+// window shows, failures as one line naming the file; none throws.
+
+struct SourceResult {
+    QString path;
+    Picture picture;
+    QString format;    // "TGA", "PNG", ...
+    QString alpha;     // how the compiler classes the alpha channel
+    QString note;      // why the compiler would refuse an image shown anyway
+    QString error;     // why nothing is shown
+    qint64 fileSize = -1;
+};
+
+struct CompiledResult {
+    QStringList candidates;  // the places looked at
+    QString path;            // the first that exists; empty when none does
+    std::shared_ptr<const vtf::File> file;
+    QString error;  // why the file is refused (its header may still have been read)
+    qint64 fileSize = -1;
+};
+
+struct DecodedResult {
+    Picture picture;
+    std::uint32_t level = 0, frame = 0, face = 0;
+    QString error;
+};
+
+// Reads and decodes a source image with the compiler's own loader, so that it
+// shows what a compile will see. An image the compiler refuses but Qt's image
+// readers take is shown with the refusal as a note.
+SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled);
+
+CompiledResult LoadCompiled(const QStringList& candidates);
+
+// Decodes one image of a well-formed file on all cores.
+DecodedResult DecodeTextureImage(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame,
+                                 std::uint32_t face, const QString& path, const std::atomic<bool>& cancelled);
+
+// Largest image the preview decodes: 16384 x 16384, 1 GiB of RGBA.
+constexpr qint64 kMaxPreviewPixels = qint64(16384) * 16384;

@@ -1,0 +1,65 @@
+#include "PreviewLoader.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+PreviewLoader::PreviewLoader(QObject* parent) : QObject(parent) {}
+
+PreviewLoader::~PreviewLoader()
+{
+    for (Slot* slot : {&source_, &compiled_, &decode_})
+        CancelSlot(*slot);
+}
+
+void PreviewLoader::CancelSlot(Slot& slot)
+{
+    slot.cancelled->store(true);
+    slot.cancelled = std::make_shared<std::atomic<bool>>(false);
+    ++slot.generation;
+}
+
+template <class Result>
+void PreviewLoader::Start(Slot& slot, std::function<Result(const std::atomic<bool>&)> work,
+                          void (PreviewLoader::*done)(const Result&))
+{
+    CancelSlot(slot);
+    const int generation = slot.generation;
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, &slot, done] {
+        watcher->deleteLater();
+        if (generation == slot.generation)
+            emit(this->*done)(watcher->result());
+    });
+    // The job holds its own share of the flag: the loader may be gone when it checks.
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [work = std::move(work), cancelled = slot.cancelled] { return work(*cancelled); }));
+}
+
+void PreviewLoader::LoadSource(const QString& path)
+{
+    Start<SourceResult>(source_, [path](const std::atomic<bool>& cancelled) { return ::LoadSource(path, cancelled); },
+                        &PreviewLoader::sourceLoaded);
+}
+
+void PreviewLoader::LoadCompiled(const QStringList& candidates)
+{
+    Start<CompiledResult>(compiled_, [candidates](const std::atomic<bool>&) { return ::LoadCompiled(candidates); },
+                          &PreviewLoader::compiledLoaded);
+}
+
+void PreviewLoader::Decode(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame,
+                           std::uint32_t face, const QString& path)
+{
+    Start<DecodedResult>(
+        decode_,
+        [file = std::move(file), level, frame, face, path](const std::atomic<bool>& cancelled) {
+            return DecodeTextureImage(file, level, frame, face, path, cancelled);
+        },
+        &PreviewLoader::imageDecoded);
+}
+
+void PreviewLoader::Cancel(Job job)
+{
+    CancelSlot(job == Job::Source ? source_ : job == Job::Compiled ? compiled_ : decode_);
+}
