@@ -75,8 +75,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const QString path = DroppedLocalFile(drop->mimeData());
         if (!path.isEmpty() && (IsSourceImageName(path) || IsTextureFileName(path))) {
             drop->acceptProposedAction();
+            // Once the drag has ended: taking the file may show a message box.
             if (event->type() == QEvent::Drop)
-                OpenDroppedFile(path);
+                QMetaObject::invokeMethod(this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
             return true;
         }
         if (watched == this) {

@@ -29,8 +29,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <sstream>
+
+#ifdef Q_OS_UNIX
+#include <ctime>
+#endif
 #include <vector>
 
 namespace {
@@ -122,18 +127,39 @@ QString MakeHugeTexture(const QString& root)
     return source.fileName();
 }
 
+// Milliseconds of processor time the calling thread has used: unlike the
+// clock on the wall, other programs on the machine do not add to it.
+double ThreadMilliseconds()
+{
+#ifdef Q_OS_UNIX
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+#else
+    return 0;
+#endif
+}
+
+struct Pause {
+    double wall = 0, busy = 0;
+};
+
 // The longest time the GUI thread went without serving its event loop from
-// `pick` until the compiled picture shows and the source has loaded.
+// `pick` until `done`, on the wall clock and in its own processor time.
 template <class Pick, class Done>
-double LongestPause(TexturePreview& preview, Pick pick, Done done)
+Pause LongestPause(Pick pick, Done done)
 {
     QElapsedTimer clock, total;
-    double longest = 0;
+    Pause longest;
+    double busySince = ThreadMilliseconds();
     QTimer ticker;
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        const double busy = ThreadMilliseconds();
+        longest.wall = std::max(longest.wall, clock.nsecsElapsed() / 1e6);
+        longest.busy = std::max(longest.busy, busy - busySince);
         clock.restart();
+        busySince = busy;
     });
     total.start();
     clock.start();
@@ -141,7 +167,6 @@ double LongestPause(TexturePreview& preview, Pick pick, Done done)
     pick();
     while (!done() && total.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    (void)preview;
     return longest;
 }
 
@@ -191,13 +216,22 @@ int main(int argc, char** argv)
         if (!file.Ok())
             return 1;
         const bool dxt5 = file.header.format == 15;
-        std::vector<std::uint8_t> rgba(std::size_t(size) * size * 4);
-        std::vector<double> squishAlone, opened, picked;
+        const int flags = dxt5 ? squish::kDxt5 : squish::kDxt1;
+        std::vector<std::uint8_t> reused(std::size_t(size) * size * 4);
+        std::vector<double> squishNew, squishReused, opened, picked;
         for (int i = 0; i < rounds; ++i) {
+            // A new texture decodes into new memory; the reused buffer shows
+            // the decoding alone.
             QElapsedTimer clock;
             clock.start();
-            squish::DecompressImage(rgba.data(), size, size, file.Image(0).data(), dxt5 ? squish::kDxt5 : squish::kDxt1);
-            squishAlone.push_back(clock.nsecsElapsed() / 1e6);
+            {
+                const std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[std::size_t(size) * size * 4]);
+                squish::DecompressImage(fresh.get(), size, size, file.Image(0).data(), flags);
+                squishNew.push_back(clock.nsecsElapsed() / 1e6);
+            }
+            clock.restart();
+            squish::DecompressImage(reused.data(), size, size, file.Image(0).data(), flags);
+            squishReused.push_back(clock.nsecsElapsed() / 1e6);
 
             Settle();
             opened.push_back(TimeToPicture(*preview, [&] { preview->Open(c.vtf); }));
@@ -205,10 +239,11 @@ int main(int argc, char** argv)
             Settle();
             picked.push_back(TimeToPicture(*preview, [&] { base->setEditText(QString::fromLatin1(c.name) + ".tga"); }));
         }
-        const double s = Median(squishAlone), o = Median(opened), p = Median(picked);
-        std::printf("  %-6s %s: libsquish alone %7.1f ms | opened as .vtf %7.1f ms (%.2fx) | picked in the main "
-                    "window %7.1f ms (%.2fx)\n",
-                    c.name, dxt5 ? "DXT5" : "DXT1", s, o, o / s, p, p / s);
+        const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), p = Median(picked);
+        std::printf("  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
+                    "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked in the main window %5.1f ms "
+                    "(%.2fx, %.2fx)\n",
+                    c.name, dxt5 ? "DXT5" : "DXT1", n, r, o, o / n, o / r, p, p / n, p / r);
     }
 
     const QString huge = MakeHugeTexture(temp.path());
@@ -218,8 +253,10 @@ int main(int argc, char** argv)
     Settle();
     bool shown = false;
     QObject::connect(preview, &TexturePreview::compiledShown, [&] { shown = true; });
-    const double pause = LongestPause(*preview, [&] { base->setEditText(QStringLiteral("huge.tga")); },
-                                      [&] { return shown && !preview->Source().picture.IsNull(); });
-    std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms\n", pause);
+    const Pause pause = LongestPause([&] { base->setEditText(QStringLiteral("huge.tga")); },
+                                     [&] { return shown && !preview->Source().picture.IsNull(); });
+    std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms, "
+                "%.1f ms of it busy\n",
+                pause.wall, pause.busy);
     return 0;
 }

@@ -12,18 +12,14 @@ namespace {
 
 // Like Qt's global pool, it lives until the program ends. It may first be
 // needed on a worker thread; it belongs to the main thread all the same.
-QThreadPool& BandPool()
-{
-    static QThreadPool pool;
-    static const bool prepared = [] {
-        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+struct BandPool : QThreadPool {
+    BandPool()
+    {
+        setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
         if (QCoreApplication::instance())
-            pool.moveToThread(QCoreApplication::instance()->thread());
-        return true;
-    }();
-    (void)prepared;
-    return pool;
-}
+            moveToThread(QCoreApplication::instance()->thread());
+    }
+};
 
 }  // namespace
 
@@ -37,5 +33,6 @@ void ForEachBand(int rows, int grain, const std::function<void(int first, int en
     std::vector<int> starts;
     for (int y = 0; y < rows; y += grain)
         starts.push_back(y);
-    QtConcurrent::blockingMap(&BandPool(), starts, [&](int first) { work(first, std::min(rows, first + grain)); });
+    static BandPool pool;
+    QtConcurrent::blockingMap(&pool, starts, [&](int first) { work(first, std::min(rows, first + grain)); });
 }

@@ -20,54 +20,81 @@ inline std::uint32_t Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
     return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
 }
 
-// Half the size, each pixel the mean of the 2 x 2 it covers (an odd last
-// row or column counts twice).
+// The largest side a picture is reduced to.
+constexpr int kSmallestCopy = 32;
+
+// Half the size, made in bands on all cores.
 QImage Halve(const QImage& image)
 {
-    const int w = image.width(), h = image.height();
-    const int halfWidth = std::max(1, (w + 1) / 2);
-    QImage half = NewRgbaImage(halfWidth, std::max(1, (h + 1) / 2));
+    QImage half = NewHalfImage(image);
     if (half.isNull())
         return half;
     uchar* out = half.bits();
-    const qsizetype outStride = half.bytesPerLine(), inStride = image.bytesPerLine();
-    const uchar* in = image.constBits();
-    ForEachBand(half.height(), 64, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            std::uint32_t row0[2], row1[2];
-            const uchar* top = in + std::min(2 * y, h - 1) * inStride;
-            const uchar* bottom = in + std::min(2 * y + 1, h - 1) * inStride;
-            auto* o = reinterpret_cast<std::uint32_t*>(out + y * outStride);
-            for (int x = 0; x < halfWidth; ++x) {
-                const int x1 = std::min(2 * x + 1, w - 1);
-                std::memcpy(&row0[0], top + 8 * std::size_t(x), 4);
-                std::memcpy(&row0[1], top + 4 * std::size_t(x1), 4);
-                std::memcpy(&row1[0], bottom + 8 * std::size_t(x), 4);
-                std::memcpy(&row1[1], bottom + 4 * std::size_t(x1), 4);
-                o[x] = Mean4(row0[0], row0[1], row1[0], row1[1]);
-            }
-        }
-    });
+    const qsizetype stride = half.bytesPerLine();
+    ForEachBand(half.height(), 64, [&](int first, int end) { HalveRows(image, out, stride, first, end); });
     return half;
 }
 
 }  // namespace
 
+QImage NewHalfImage(const QImage& full)
+{
+    return NewRgbaImage(std::max(1, (full.width() + 1) / 2), std::max(1, (full.height() + 1) / 2));
+}
+
+void HalveRows(const QImage& full, uchar* half, qsizetype halfStride, int firstRow, int endRow)
+{
+    const int w = full.width(), h = full.height(), halfWidth = std::max(1, (w + 1) / 2);
+    const qsizetype inStride = full.bytesPerLine(), outStride = halfStride;
+    const uchar* in = full.constBits();
+    uchar* out = half;
+    for (int y = firstRow; y < endRow; ++y) {
+        std::uint32_t row0[2], row1[2];
+        const uchar* top = in + std::min(2 * y, h - 1) * inStride;
+        const uchar* bottom = in + std::min(2 * y + 1, h - 1) * inStride;
+        auto* o = reinterpret_cast<std::uint32_t*>(out + y * outStride);
+        for (int x = 0; x < halfWidth; ++x) {
+            const int x1 = std::min(2 * x + 1, w - 1);
+            std::memcpy(&row0[0], top + 8 * std::size_t(x), 4);
+            std::memcpy(&row0[1], top + 4 * std::size_t(x1), 4);
+            std::memcpy(&row1[0], bottom + 8 * std::size_t(x), 4);
+            std::memcpy(&row1[1], bottom + 4 * std::size_t(x1), 4);
+            o[x] = Mean4(row0[0], row0[1], row1[0], row1[1]);
+        }
+    }
+}
+
+bool Picture::Reduces(QSize size)
+{
+    return std::max(size.width(), size.height()) > kSmallestCopy;
+}
+
 Picture Picture::Build(QImage rgba, const std::atomic<bool>& cancelled)
+{
+    if (rgba.isNull())
+        return Picture();
+    if (rgba.format() != QImage::Format_RGBA8888)
+        rgba = rgba.convertToFormat(QImage::Format_RGBA8888);
+    QImage half = Reduces(rgba.size()) ? Halve(rgba) : QImage();
+    return Build(std::move(rgba), std::move(half), cancelled);
+}
+
+Picture Picture::Build(QImage rgba, QImage half, const std::atomic<bool>& cancelled)
 {
     Picture picture;
     if (rgba.isNull())
         return picture;
-    if (rgba.format() != QImage::Format_RGBA8888)
-        rgba = rgba.convertToFormat(QImage::Format_RGBA8888);
     picture.levels_.append(std::move(rgba));
-    while (std::max(picture.levels_.back().width(), picture.levels_.back().height()) > 32) {
+    if (half.isNull())
+        return picture;  // too small to reduce, or out of memory: drawn from the larger copy
+    picture.levels_.append(std::move(half));
+    while (Reduces(picture.levels_.back().size())) {
         if (cancelled)
             return Picture();
-        QImage half = Halve(picture.levels_.back());
-        if (half.isNull())
-            break;  // out of memory: drawn from the larger copy instead
-        picture.levels_.append(std::move(half));
+        QImage next = Halve(picture.levels_.back());
+        if (next.isNull())
+            break;
+        picture.levels_.append(std::move(next));
     }
     return picture;
 }

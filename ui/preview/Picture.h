@@ -22,6 +22,11 @@ public:
 
     // Null when cancelled part way.
     static Picture Build(QImage rgba, const std::atomic<bool>& cancelled);
+    // With the first copy made already, alongside the decoding (HalveRows).
+    static Picture Build(QImage rgba, QImage half, const std::atomic<bool>& cancelled);
+
+    // Whether a picture of this size has smaller copies.
+    static bool Reduces(QSize size);
 
     bool IsNull() const { return levels_.isEmpty(); }
     QSize Size() const { return IsNull() ? QSize() : levels_.front().size(); }
@@ -34,5 +39,16 @@ private:
     QList<QImage> levels_;
 };
 
-// A region of a picture as a channel shows it.
+// The first smaller copy of an image: its size, uninitialised.
+QImage NewHalfImage(const QImage& full);
+
+// Fills rows [firstRow, endRow) of the first smaller copy (its pixels, and
+// `halfStride` bytes a row), each pixel the mean of the 2 x 2 of `full` it
+// covers (an odd last row or column counts twice). They need only rows
+// 2 firstRow to 2 endRow of the full image: a band decoded into it can be
+// reduced while it is at hand. Bands may be filled side by side.
+void HalveRows(const QImage& full, uchar* half, qsizetype halfStride, int firstRow, int endRow);
+
+// A region of a picture as a channel shows it; colour over the checkerboard
+// is the picture itself.
 QImage ChannelImage(const QImage& rgba, Channel channel);

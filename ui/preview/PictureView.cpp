@@ -168,7 +168,10 @@ void PictureView::paintEvent(QPaintEvent* event)
         }
         // Reduced smoothly; enlarged with hard pixel edges, to show each texel.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 1.0 || sy > 1.0);
-        painter.drawImage(drawn, ChannelImage(image.copy(source), channel_));
+        if (channel_ == Channel::ColourOverChecker)
+            painter.drawImage(drawn, image, source);
+        else
+            painter.drawImage(drawn, ChannelImage(image.copy(source), channel_));
         painter.setClipping(false);
     }
     if (busy_)

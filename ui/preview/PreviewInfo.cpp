@@ -33,7 +33,7 @@ QString Count(unsigned count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-QString HoldsText(const vtf::File& file)
+QString HoldsText(const vtf::Texture& file)
 {
     QString text = Count(file.MipCount(), "mip level", "mip levels") + ", " + Count(file.Frames(), "frame", "frames");
     if (!file.Ok())
@@ -82,8 +82,8 @@ QString CompiledInfoText(const CompiledResult& compiled)
                    : Table(QStringLiteral("Compiled texture"),
                            Row(QStringLiteral("Not yet"), QStringLiteral("no %1").arg(Path(compiled.candidates.first()))));
     QString rows = Row(QStringLiteral("File"), Path(compiled.path));
-    if (compiled.file && compiled.file->headerRead) {
-        const vtf::File& file = *compiled.file;
+    if (compiled.texture && compiled.texture->headerRead) {
+        const vtf::Texture& file = *compiled.texture;
         const vtf::Header& h = file.header;
         rows += Row(QStringLiteral("Size"), SizeText(h.width, h.height) + ", " +
                                                 QString::fromStdString(vtf::DescribeFormat(h.format)));

@@ -7,12 +7,15 @@
 #include "VtfDecode.h"
 #include "VtfFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -98,48 +101,85 @@ CompiledResult LoadCompiled(const QStringList& candidates)
     }
     if (result.path.isEmpty())
         return result;
-    result.fileSize = QFileInfo(result.path).size();
+    const QFileInfo info(result.path);
+    result.fileSize = info.size();
+    result.modified = info.lastModified();
     try {
-        auto file = std::make_shared<vtf::File>(vtf::ReadFile(ToFsPath(result.path)));
-        if (!file->Ok())
-            result.error = FileName(result.path) + ": " + QString::fromStdString(file->error);
-        result.file = std::move(file);
+        auto texture = std::make_shared<vtf::Texture>(vtf::ReadStructure(ToFsPath(result.path)));
+        if (!texture->Ok())
+            result.error = FileName(result.path) + ": " + QString::fromStdString(texture->error);
+        result.texture = std::move(texture);
     } catch (const std::exception& e) {
         result.error = FileName(result.path) + ": " + QString::fromUtf8(e.what());
     }
     return result;
 }
 
-DecodedResult DecodeTextureImage(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame,
-                                 std::uint32_t face, const QString& path, const std::atomic<bool>& cancelled)
+DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame,
+                                 std::uint32_t face, const std::atomic<bool>& cancelled)
 {
     DecodedResult result;
     result.level = level;
     result.frame = frame;
     result.face = face;
-    const int w = int(file->LevelWidth(level)), h = int(file->LevelHeight(level));
+    const vtf::Texture& texture = *compiled.texture;
+    const QString name = FileName(compiled.path);
+    const std::int32_t format = texture.header.format;
+    const int w = int(texture.LevelWidth(level)), h = int(texture.LevelHeight(level));
     if (qint64(w) * h > kMaxPreviewPixels) {
-        result.error = FileName(path) + QStringLiteral(": too large to show (%1 x %2)").arg(w).arg(h);
+        result.error = name + QStringLiteral(": too large to show (%1 x %2)").arg(w).arg(h);
+        return result;
+    }
+    QFile file(compiled.path);
+    if (!file.open(QIODevice::ReadOnly) || quint64(file.size()) != texture.layout.fileSize ||
+        QFileInfo(file).lastModified() != compiled.modified) {
+        result.fileChanged = true;
         return result;
     }
     try {
         QImage image = NewRgbaImage(w, h);
         if (image.isNull())
             throw std::bad_alloc();
-        const std::span<const std::uint8_t> data = file->Image(level, frame, face);
+        // The first smaller copy is made band by band with the decoding.
+        QImage half = Picture::Reduces(image.size()) ? NewHalfImage(image) : QImage();
+        uchar* halfPixels = half.isNull() ? nullptr : half.bits();
+        const qsizetype halfStride = half.bytesPerLine();
         uchar* pixels = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        // Bands of whole block rows decode side by side.
+        const std::uint64_t offset = texture.ImageOffset(level, frame, face);
+        // Bands of whole block rows are read one after another and decoded
+        // side by side; only the image shown is read, never the whole file.
+        std::mutex reading;
+        std::atomic<bool> cutShort{false};
         ForEachBand(h, 64, [&](int first, int end) {
-            if (!cancelled)
-                vtf::DecodeRows(file->header.format, w, h, data, first, end, pixels, stride);
+            if (cancelled || cutShort)
+                return;
+            const std::uint64_t from = vtf::StoredRowOffset(format, w, first);
+            const std::uint64_t size = vtf::StoredRowOffset(format, w, end) - from;
+            thread_local std::vector<std::uint8_t> band;
+            band.resize(std::size_t(size));
+            {
+                const std::lock_guard lock(reading);
+                if (!file.seek(qint64(offset + from)) ||
+                    file.read(reinterpret_cast<char*>(band.data()), qint64(size)) != qint64(size)) {
+                    cutShort = true;
+                    return;
+                }
+            }
+            vtf::DecodeRows(format, w, h, band, first, end, pixels + first * stride, stride);
+            if (halfPixels)
+                HalveRows(image, halfPixels, halfStride, first / 2, (end + 1) / 2);
         });
+        if (cutShort) {
+            result.fileChanged = true;
+            return result;
+        }
         if (!cancelled)
-            result.picture = Picture::Build(std::move(image), cancelled);
+            result.picture = Picture::Build(std::move(image), std::move(half), cancelled);
     } catch (const std::bad_alloc&) {
-        result.error = FileName(path) + ": not enough memory to show it";
+        result.error = name + ": not enough memory to show it";
     } catch (const std::exception& e) {
-        result.error = FileName(path) + ": " + QString::fromUtf8(e.what());
+        result.error = name + ": " + QString::fromUtf8(e.what());
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Picture.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +11,10 @@
 #include <memory>
 
 namespace vtf {
-struct File;
+struct Texture;
 }
 
-// The preview's work off the GUI thread: reading the source image, reading a
+// The preview's work off the GUI thread: reading the source image, checking a
 // texture file and decoding one of its images. Each job returns what the
 // window shows, failures as one line naming the file; none throws.
 
@@ -30,15 +31,17 @@ struct SourceResult {
 struct CompiledResult {
     QStringList candidates;  // the places looked at
     QString path;            // the first that exists; empty when none does
-    std::shared_ptr<const vtf::File> file;
+    std::shared_ptr<const vtf::Texture> texture;  // its header and layout; images are read as needed
     QString error;  // why the file is refused (its header may still have been read)
     qint64 fileSize = -1;
+    QDateTime modified;  // with the size, tells whether the file is still the one checked
 };
 
 struct DecodedResult {
     Picture picture;
     std::uint32_t level = 0, frame = 0, face = 0;
     QString error;
+    bool fileChanged = false;  // rewritten since it was checked: check it again
 };
 
 // Reads and decodes a source image with the compiler's own loader, so that it
@@ -46,11 +49,12 @@ struct DecodedResult {
 // readers take is shown with the refusal as a note.
 SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled);
 
+// Checks the first of the places that holds a file; reads no image yet.
 CompiledResult LoadCompiled(const QStringList& candidates);
 
-// Decodes one image of a well-formed file on all cores.
-DecodedResult DecodeTextureImage(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame,
-                                 std::uint32_t face, const QString& path, const std::atomic<bool>& cancelled);
+// Reads one image of a sound texture file and decodes it, in bands on all cores.
+DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame,
+                                 std::uint32_t face, const std::atomic<bool>& cancelled);
 
 // Largest image the preview decodes: 16384 x 16384, 1 GiB of RGBA.
 constexpr qint64 kMaxPreviewPixels = qint64(16384) * 16384;

@@ -1,5 +1,7 @@
 #include "PreviewLoader.h"
 
+#include "PreviewPaths.h"
+
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -42,19 +44,23 @@ void PreviewLoader::LoadSource(const QString& path)
                         &PreviewLoader::sourceLoaded);
 }
 
-void PreviewLoader::LoadCompiled(const QStringList& candidates)
+void PreviewLoader::LoadCompiled(const QString& sourceImage, const QString& textureFile)
 {
-    Start<CompiledResult>(compiled_, [candidates](const std::atomic<bool>&) { return ::LoadCompiled(candidates); },
-                          &PreviewLoader::compiledLoaded);
+    // Where the compiler puts a texture takes a look at the folders: not on the GUI thread.
+    Start<CompiledResult>(
+        compiled_,
+        [sourceImage, textureFile](const std::atomic<bool>&) {
+            return ::LoadCompiled(textureFile.isEmpty() ? CompiledTextureCandidates(sourceImage) : QStringList{textureFile});
+        },
+        &PreviewLoader::compiledLoaded);
 }
 
-void PreviewLoader::Decode(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame,
-                           std::uint32_t face, const QString& path)
+void PreviewLoader::Decode(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame, std::uint32_t face)
 {
     Start<DecodedResult>(
         decode_,
-        [file = std::move(file), level, frame, face, path](const std::atomic<bool>& cancelled) {
-            return DecodeTextureImage(file, level, frame, face, path, cancelled);
+        [compiled, level, frame, face](const std::atomic<bool>& cancelled) {
+            return DecodeTextureImage(compiled, level, frame, face, cancelled);
         },
         &PreviewLoader::imageDecoded);
 }

@@ -19,9 +19,9 @@ public:
     ~PreviewLoader() override;
 
     void LoadSource(const QString& path);
-    void LoadCompiled(const QStringList& candidates);
-    void Decode(std::shared_ptr<const vtf::File> file, std::uint32_t level, std::uint32_t frame, std::uint32_t face,
-                const QString& path);
+    // The texture file given, or else the compiled texture of the source image.
+    void LoadCompiled(const QString& sourceImage, const QString& textureFile);
+    void Decode(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame, std::uint32_t face);
     enum class Job { Source, Compiled, Decode };
     void Cancel(Job job);
 

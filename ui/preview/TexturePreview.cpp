@@ -162,8 +162,7 @@ void TexturePreview::BuildControls()
 void TexturePreview::FollowTexture(const QString& materialFolder, const QString& baseTexture, bool reload)
 {
     shownLabel_->setText(tr("Following the Base Texture"));
-    const QString source = SourceImagePath(materialFolder, baseTexture);
-    ShowFiles(source, CompiledTextureCandidates(source), reload);
+    ShowFiles(SourceImagePath(materialFolder, baseTexture), QString(), reload);
 }
 
 void TexturePreview::Open(const QString& path)
@@ -172,9 +171,9 @@ void TexturePreview::Open(const QString& path)
     shownLabel_->setText(tr("Opened: %1").arg(QFileInfo(path).fileName()));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (IsTextureFileName(path))
-        ShowFiles(QString(), {absolute}, true);
+        ShowFiles(QString(), absolute, true);
     else
-        ShowFiles(absolute, CompiledTextureCandidates(absolute), true);
+        ShowFiles(absolute, QString(), true);
 }
 
 void TexturePreview::ChooseFile()
@@ -186,34 +185,36 @@ void TexturePreview::ChooseFile()
         Open(path);
 }
 
-void TexturePreview::ShowFiles(const QString& source, const QStringList& compiledCandidates, bool reload)
+void TexturePreview::ShowFiles(const QString& source, const QString& textureFile, bool reload)
 {
-    if (reload || source != sourcePath_) {
-        sourcePath_ = source;
+    const bool sourceChanged = reload || source != sourcePath_;
+    const bool compiledChanged = sourceChanged || textureFile != textureFile_;
+    sourcePath_ = source;
+    textureFile_ = textureFile;
+    if (sourceChanged) {
         source_ = SourceResult();
         source_.path = source;
         if (source.isEmpty()) {
             loader_->Cancel(PreviewLoader::Job::Source);
-            sourceView_->SetMessage(compiledCandidates.isEmpty() ? kNoChoice : tr("No source image"));
+            sourceView_->SetMessage(textureFile.isEmpty() ? kNoChoice : tr("No source image"));
             sourceInfo_->clear();
         } else {
             sourceView_->SetBusy(true);
             loader_->LoadSource(source);
         }
     }
-    if (reload || compiledCandidates != compiledCandidates_) {
-        compiledCandidates_ = compiledCandidates;
+    if (compiledChanged) {
         compiled_ = CompiledResult();
         decodedSize_ = QSize();
         loader_->Cancel(PreviewLoader::Job::Decode);
-        if (compiledCandidates.isEmpty()) {
+        if (source.isEmpty() && textureFile.isEmpty()) {
             loader_->Cancel(PreviewLoader::Job::Compiled);
             compiledView_->SetMessage(QString());
             compiledInfo_->clear();
             FillSelectors();
         } else {
             compiledView_->SetBusy(true);
-            loader_->LoadCompiled(compiledCandidates);
+            loader_->LoadCompiled(source, textureFile);
         }
     }
     UpdateShowMode();
@@ -221,12 +222,8 @@ void TexturePreview::ShowFiles(const QString& source, const QStringList& compile
 
 void TexturePreview::ShowSource(const SourceResult& result)
 {
-    if (result.path != sourcePath_)
-        return;
     source_ = result;
     sourceView_->SetBusy(false);
-    if (result.path.isEmpty())
-        return;
     if (result.picture.IsNull())
         sourceView_->SetMessage(result.error);
     else
@@ -252,7 +249,7 @@ void TexturePreview::ShowCompiled(const CompiledResult& result)
 
 bool TexturePreview::CompiledUsable() const
 {
-    return compiled_.file && compiled_.file->Ok();
+    return compiled_.texture && compiled_.texture->Ok();
 }
 
 void TexturePreview::FillSelectors()
@@ -264,7 +261,7 @@ void TexturePreview::FillSelectors()
     faceBox_->clear();
     const bool usable = CompiledUsable();
     if (usable) {
-        const vtf::File& file = *compiled_.file;
+        const vtf::Texture& file = *compiled_.texture;
         for (std::uint32_t level = file.MipCount(); level-- > 0;)
             levelBox_->addItem(QStringLiteral("%1 × %2").arg(file.LevelWidth(level)).arg(file.LevelHeight(level)), level);
         levelBox_->setCurrentIndex(int(file.MipCount()) - 1 - std::min(oldLevel, int(file.MipCount()) - 1));
@@ -277,9 +274,9 @@ void TexturePreview::FillSelectors()
         frameBox_->setRange(1, 1);
         frameBox_->setSuffix(QString());
     }
-    levelBox_->setEnabled(usable && compiled_.file->MipCount() > 1);
-    frameBox_->setEnabled(usable && compiled_.file->Frames() > 1);
-    faceBox_->setEnabled(usable && compiled_.file->Faces() > 1);
+    levelBox_->setEnabled(usable && compiled_.texture->MipCount() > 1);
+    frameBox_->setEnabled(usable && compiled_.texture->Frames() > 1);
+    faceBox_->setEnabled(usable && compiled_.texture->Faces() > 1);
 }
 
 void TexturePreview::RequestDecode()
@@ -289,13 +286,19 @@ void TexturePreview::RequestDecode()
         return;
     }
     compiledView_->SetBusy(true);
-    loader_->Decode(compiled_.file, levelBox_->currentData().toUInt(), std::uint32_t(frameBox_->value() - 1),
-                    std::uint32_t(std::max(0, faceBox_->currentIndex())), compiled_.path);
+    loader_->Decode(compiled_, levelBox_->currentData().toUInt(), std::uint32_t(frameBox_->value() - 1),
+                    std::uint32_t(std::max(0, faceBox_->currentIndex())));
 }
 
 void TexturePreview::ShowDecoded(const DecodedResult& result)
 {
     compiledView_->SetBusy(false);
+    if (result.fileChanged) {
+        // Rewritten since it was looked at: look again.
+        compiledView_->SetBusy(true);
+        loader_->LoadCompiled(sourcePath_, textureFile_);
+        return;
+    }
     if (result.picture.IsNull()) {
         compiledView_->SetMessage(result.error);
         return;
@@ -312,7 +315,7 @@ QSize TexturePreview::SourceDisplaySize() const
     const QSize own = source_.picture.Size();
     if (!CompiledUsable() || decodedSize_.isEmpty() || own.isEmpty())
         return own;
-    const vtf::Header& h = compiled_.file->header;
+    const vtf::Header& h = compiled_.texture->header;
     return QSize(std::max(1, int(std::lround(double(own.width()) * decodedSize_.width() / h.width))),
                  std::max(1, int(std::lround(double(own.height()) * decodedSize_.height() / h.height))));
 }
@@ -321,7 +324,7 @@ void TexturePreview::UpdateShowMode()
 {
     int mode = showBox_->currentIndex();
     // Nothing to compare a texture file opened on its own with.
-    if (mode == SideBySide && sourcePath_.isEmpty() && !compiledCandidates_.isEmpty())
+    if (mode == SideBySide && sourcePath_.isEmpty() && !textureFile_.isEmpty())
         mode = CompiledOnly;
     sourceView_->setVisible(mode != CompiledOnly);
     compiledView_->setVisible(mode != SourceOnly);

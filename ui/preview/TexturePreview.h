@@ -47,7 +47,8 @@ private slots:
 
 private:
     void BuildControls();
-    void ShowFiles(const QString& source, const QStringList& compiledCandidates, bool reload);
+    // A source image (and its compiled texture), or a texture file alone.
+    void ShowFiles(const QString& source, const QString& textureFile, bool reload);
     void FillSelectors();
     void RequestDecode();
     void UpdateShowMode();
@@ -71,7 +72,7 @@ private:
     QComboBox* faceBox_;
 
     QString sourcePath_;
-    QStringList compiledCandidates_;
+    QString textureFile_;
     SourceResult source_;
     CompiledResult compiled_;
     QSize decodedSize_;

@@ -389,7 +389,7 @@ private slots:
         for (QWidget* target : {static_cast<QWidget*>(ui->window.get()), static_cast<QWidget*>(ui->Get<QLineEdit>("keyWordBox"))}) {
             ui->Get<QLineEdit>("texturePathBox")->clear();
             QVERIFY(DropFile(target, elsewhere + "/rust.tga"));
-            QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QDir::toNativeSeparators(elsewhere));
+            QTRY_COMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QDir::toNativeSeparators(elsewhere));
             QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QStringLiteral("rust.tga"));
             QCOMPARE(ui->Get<QComboBox>("bumpMapBox")->count(), 2);
             QCOMPARE(ui->window->StatusText(), QStringLiteral("Material Path has been set."));
@@ -398,18 +398,43 @@ private slots:
         // Anything else is not taken.
         QVERIFY(!DropFile(ui->window.get(), elsewhere + "/notes.txt"));
         QVERIFY(!DropFile(ui->window.get(), elsewhere));
+        QTest::qWait(20);
         QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QDir::toNativeSeparators(elsewhere));
 
         // A texture file opens the preview with it; so does a drop on the preview.
         QVERIFY(DropFile(ui->window.get(), temp.filePath("cube.vtf")));
+        QTRY_VERIFY(ui->window->findChild<TexturePreview*>());
         auto* preview = ui->window->findChild<TexturePreview*>();
-        QVERIFY(preview && preview->isVisible());
+        QVERIFY(preview->isVisible());
         QTRY_COMPARE(preview->Compiled().path, QFileInfo(temp.filePath("cube.vtf")).absoluteFilePath());
         QVERIFY(DropFile(preview, elsewhere + "/rust.tga"));
         QTRY_COMPARE(preview->Source().picture.Size(), QSize(8, 8));
         // The preview takes any file, and says in one line what it cannot show.
         QVERIFY(DropFile(preview, elsewhere + "/notes.txt"));
         QTRY_VERIFY(preview->Source().error.startsWith("notes.txt: not an image that can be read"));
+    }
+
+    // A file rewritten after it was checked is checked again before an image
+    // of it is read, not read by the old layout.
+    void rewrittenFileIsCheckedAgain()
+    {
+        WriteBytes(temp.filePath("changing.vtf"), CubeMapFile());
+        TexturePreview* preview = Open();
+        preview->Open(temp.filePath("changing.vtf"));
+        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
+        auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
+        QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 8));
+        QCOMPARE(levels->count(), 4);
+
+        HandMadeVtf other;
+        other.width = other.height = 16;
+        other.fill = [](std::uint32_t, std::uint32_t, std::uint32_t, std::size_t i) { return std::uint8_t(i % 4 == 1 ? 255 : 60); };
+        const std::vector<std::uint8_t> bytes = other.Bytes();
+        WriteBytes(temp.filePath("changing.vtf"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        levels->setCurrentIndex(0);
+        QTRY_COMPARE(levels->count(), 1);
+        QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(16, 16));
+        QCOMPARE(compiled->CurrentPicture().Full().pixelColor(3, 3), QColor(60, 255, 60, 60));
     }
 
     // The reduced copies that a zoomed-out view draws from: 2 x 2 means,
