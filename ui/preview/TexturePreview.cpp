@@ -255,8 +255,14 @@ bool TexturePreview::CompiledUsable() const
 void TexturePreview::FillSelectors()
 {
     const QSignalBlocker blockLevels(levelBox_), blockFrames(frameBox_), blockFaces(faceBox_);
-    const int oldLevel = levelBox_->currentData().isValid() ? levelBox_->currentData().toInt() : 0;
-    const int oldFace = faceBox_->currentIndex();
+    // The same file read again (after a compile) keeps its level, frame and
+    // face; another one starts at its largest level.
+    const bool sameFile = compiled_.path == selectorsPath_;
+    selectorsPath_ = compiled_.path;
+    const int oldLevel = sameFile && levelBox_->currentData().isValid() ? levelBox_->currentData().toInt() : 0;
+    const int oldFace = sameFile ? faceBox_->currentIndex() : 0;
+    if (!sameFile)
+        frameBox_->setValue(1);
     levelBox_->clear();
     faceBox_->clear();
     const bool usable = CompiledUsable();

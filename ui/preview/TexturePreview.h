@@ -76,5 +76,6 @@ private:
     SourceResult source_;
     CompiledResult compiled_;
     QSize decodedSize_;
+    QString selectorsPath_;  // the file the level, frame and face boxes were filled for
     QString lastFolder_;
 };

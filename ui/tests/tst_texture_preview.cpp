@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -346,6 +347,17 @@ private slots:
         zoom->setCurrentIndex(zoom->findText("100%"));
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 4));
         QCOMPARE(source->PictureRect().size(), QSizeF(8, 4));
+
+        // Compiled again, the texture keeps the level shown; another starts at its largest.
+        QSignalSpy shown(preview, &TexturePreview::compiledShown);
+        ui->Get<QPushButton>("button1")->click();
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(levels->currentText(), QStringLiteral("8 × 4"));
+        QCOMPARE(compiled->CurrentPicture().Size(), QSize(8, 4));
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("fence.tga"));
+        ui->Get<QPushButton>("button1")->click();
+        QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(16, 16));
+        QCOMPARE(levels->currentText(), QStringLiteral("16 × 16"));
     }
 
     void malformedFilesGiveOneLine_data()
