@@ -2,12 +2,16 @@
 
 #include "BatchFileReader.h"
 #include "BatchPaths.h"
+#include "CmdLimits.h"
 #include "CmdLineSyntax.h"
 #include "PercentExpansion.h"
 #include "WindowsArguments.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,12 @@ QString Shown(const QString& text)
     return shown;
 }
 
+// Without the carriage return of its line end.
+qsizetype LineLength(const QString& line)
+{
+    return line.size() - (line.endsWith(u'\r') ? 1 : 0);
+}
+
 QString VariableProblem(const UnresolvedVariable& variable, const QString& need)
 {
     return QStringLiteral("the environment variable \"%1\" is %2, and %3 needs it")
@@ -40,6 +50,7 @@ public:
     {
         BatchLaunch launch;
         launch.failureLine = QStringLiteral("Cannot run %1: %2.").arg(name_, problem);
+        launch.failure = QStringLiteral("%1 cannot be run: %2").arg(name_, problem);
         return launch;
     }
 
@@ -71,10 +82,19 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
         const ExpandedLine expanded = ExpandPercents(lines[index], environment);
         if (!expanded.problem.isEmpty())
             return builder.FailLine(lineNumber, expanded.problem);
-        const ExpandedLine line = ApplyCmdSyntax(expanded);
+        if (std::max(LineLength(lines[index]), LineLength(expanded.text)) > kLongestCmdLine)
+            return builder.FailLine(lineNumber, QStringLiteral("is longer than the %1 characters that cmd.exe reads")
+                                                    .arg(QLocale(QLocale::English).toString(kLongestCmdLine)));
+        const CmdLine line = ApplyCmdSyntax(expanded);
         if (!line.problem.isEmpty())
             return builder.FailLine(lineNumber, line.problem);
-        const BatchCommand command = ParseBatchCommand(line.text);
+        const QStringList commands = SplitCommands(line);
+        const BatchCommand command = ParseBatchCommand(commands.first());
+        // The one chain carried out: a cd followed by the guard that ends the
+        // batch when it fails. A failed cd ends the launch here in any case.
+        if (commands.size() > 1
+            && (commands.size() != 2 || command.kind != BatchCommand::Kind::ChangeFolder || !IsExitOnFailure(commands[1])))
+            return builder.FailLine(lineNumber, QStringLiteral("holds an unquoted \"&\""));
         if (command.kind == BatchCommand::Kind::Blank)
             continue;
         if (command.kind == BatchCommand::Kind::Unsupported)

@@ -120,9 +120,9 @@ BatchCommand ParseProgram(const QString& text, qsizetype start)
 
 }  // namespace
 
-ExpandedLine ApplyCmdSyntax(const ExpandedLine& line)
+CmdLine ApplyCmdSyntax(const ExpandedLine& line)
 {
-    ExpandedLine out;
+    CmdLine out;
     const QString& in = line.text;
     if (in.contains(u'\n') || in.contains(QChar(0))) {
         out.problem = in.contains(u'\n') ? QStringLiteral("gets a line break from a variable's value") : QStringLiteral("holds a NUL character");
@@ -155,6 +155,8 @@ ExpandedLine ApplyCmdSyntax(const ExpandedLine& line)
             landing[i] = out.text.size();
             out.text += in[i];
             continue;
+        } else if (!quoted && c == u'&' && (i + 1 == in.size() || in[i + 1] != u'&')) {
+            out.commandBreaks.append(out.text.size());
         } else if (!quoted && (c == u'&' || c == u'|' || c == u'<' || c == u'>')) {
             out.problem = QStringLiteral("holds an unquoted \"%1\"").arg(c);
             return out;
@@ -167,6 +169,38 @@ ExpandedLine ApplyCmdSyntax(const ExpandedLine& line)
         out.unresolved.append(variable);
     }
     return out;
+}
+
+QStringList SplitCommands(const CmdLine& line)
+{
+    QStringList commands;
+    qsizetype start = 0;
+    for (const qsizetype end : line.commandBreaks) {
+        commands.append(line.text.sliced(start, end - start));
+        start = end + 1;
+    }
+    commands.append(line.text.sliced(start));
+    return commands;
+}
+
+bool IsExitOnFailure(QStringView text)
+{
+    static const char* const words[] = {"if", "errorlevel", "1", "exit", "/b", "1"};
+    qsizetype pos = 0;
+    for (const char* word : words) {
+        const qsizetype begin = pos;
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
+        if (pos == begin && begin != 0)
+            return false;
+        const QLatin1StringView expected(word);
+        if (!text.sliced(pos).startsWith(expected, Qt::CaseInsensitive))
+            return false;
+        pos += expected.size();
+    }
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+    return pos == text.size();
 }
 
 BatchCommand ParseBatchCommand(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BatchResult.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,8 +11,11 @@
 class CommandInterpreter {
 public:
     virtual ~CommandInterpreter() = default;
-    // Returns the exit status of the batch; callers may ignore it.
-    virtual int RunBatch(const QString& batchFile) = 0;
+    // How the batch ended: its exit status, and what made it fail.
+    virtual BatchResult RunBatch(const QString& batchFile) = 0;
+    // The code page in which this interpreter reads a batch file, by its
+    // Windows number; 65001 is UTF-8.
+    virtual unsigned BatchCodePage() const { return 65001; }
 };
 
 // cmd.exe through the system call on Windows; elsewhere the emulation, which

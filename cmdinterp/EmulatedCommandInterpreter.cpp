@@ -1,6 +1,7 @@
 #include "EmulatedCommandInterpreter.h"
 
 #include "BatchLaunch.h"
+#include "ChildProcessLifetime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,13 +14,13 @@ EmulatedCommandInterpreter::EmulatedCommandInterpreter(BatchOutput& output, QPro
 {
 }
 
-int EmulatedCommandInterpreter::RunBatch(const QString& batchFile)
+BatchResult EmulatedCommandInterpreter::RunBatch(const QString& batchFile)
 {
     const BatchLaunch launch =
         PrepareBatchLaunch(batchFile, environment_ ? *environment_ : QProcessEnvironment::systemEnvironment());
     if (!launch.startable) {
         WriteLine(launch.failureLine);
-        return 1;
+        return NotRun(launch.failure);
     }
 
     QProcess process;
@@ -30,12 +31,13 @@ int EmulatedCommandInterpreter::RunBatch(const QString& batchFile)
         process.setProcessEnvironment(*environment_);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    EndWithThisProcess(process);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
-        WriteLine(QStringLiteral("Cannot run %1: \"%2\" could not be started (%3).")
-                      .arg(QFileInfo(batchFile).fileName(), QDir::toNativeSeparators(launch.program),
-                           process.errorString()));
-        return 1;
+        const QString problem = QStringLiteral("\"%1\" could not be started (%2)")
+                                    .arg(QDir::toNativeSeparators(launch.program), process.errorString());
+        WriteLine(QStringLiteral("Cannot run %1: %2.").arg(QFileInfo(batchFile).fileName(), problem));
+        return NotRun(problem);
     }
     while (process.state() != QProcess::NotRunning) {
         // False once the program has ended or closed its output.
@@ -44,7 +46,9 @@ int EmulatedCommandInterpreter::RunBatch(const QString& batchFile)
         output_.Write(process.readAll());
     }
     output_.Write(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+    if (process.exitStatus() != QProcess::NormalExit)
+        return ProgramCrashed(launch.program);
+    return ProgramExited(launch.program, process.exitCode());
 }
 
 void EmulatedCommandInterpreter::WriteLine(const QString& line)

@@ -20,8 +20,8 @@ public:
     EmulatedCommandInterpreter(BatchOutput& output, QProcessEnvironment environment);
 
     // The program's exit status; 1 when the batch could not be run or the
-    // program crashed.
-    int RunBatch(const QString& batchFile) override;
+    // program crashed. The program ends when this process does.
+    BatchResult RunBatch(const QString& batchFile) override;
 
 private:
     void WriteLine(const QString& line);

@@ -3,11 +3,15 @@
 #include "CommandInterpreter.h"
 #include "CompileInputs.h"
 #include "CompileOptionsFile.h"
+#include "CompilerOutputs.h"
 #include "EditExt.h"
 #include "MessageSink.h"
 #include "NameRules.h"
 #include "UnsafeValueCheck.h"
 #include "VMT.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -44,7 +48,7 @@ QString Qualified(const QString& name, const QString& folderName)
 }
 
 // Writes the two-texture material itself; no compiler runs.
-void RunBlended(const Request& in, MessageSink& messages)
+CompileOutcome RunBlended(const Request& in, MessageSink& messages)
 {
     const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
     const EditExt names;
@@ -80,7 +84,8 @@ void RunBlended(const Request& in, MessageSink& messages)
     ready &= Require(!blendedName.isEmpty(), "You have not provided a name for you blended .vmt file.", messages);
     ready &= Require(!in[TextInput::OutputFolder].isEmpty(), "Please select a proper output path for your file.",
                      messages);
-    ready &= CheckValuesAreSafe({{TextInput::Shader, in[TextInput::Shader]},
+    ready &= CheckValuesAreSafe({{TextInput::MaterialPath, in[TextInput::MaterialPath]},
+                                 {TextInput::Shader, in[TextInput::Shader]},
                                  {TextInput::BaseTexture, baseTexture},
                                  {TextInput::BaseTexture2, baseTexture2},
                                  {TextInput::BumpMap, bumpMap},
@@ -92,14 +97,26 @@ void RunBlended(const Request& in, MessageSink& messages)
                                  {TextInput::DetailType, in[TextInput::DetailType]},
                                  {TextInput::KeyWords, in[TextInput::KeyWords]}},
                                 messages);
-    if (ready && material.WriteBlendedVMT(outputPath, messages))
-        messages.Show(QStringLiteral("Your blended vmt file has been created in your destination directory."),
-                      QStringLiteral("Completed"));
+    CompileOutcome outcome;
+    if (!ready)
+        return outcome;
+    if (!material.WriteBlendedVMT(outputPath, messages)) {
+        outcome.result = CompileOutcome::Result::Failed;
+        outcome.failure = QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(outputPath));
+        return outcome;
+    }
+    messages.Show(QStringLiteral("Your blended vmt file has been created in your destination directory."),
+                  QStringLiteral("Completed"));
+    outcome.result = CompileOutcome::Result::Succeeded;
+    outcome.written = QStringList{QFileInfo(outputPath).absoluteFilePath()};
+    outcome.shown = QStringList{QDir::toNativeSeparators(outputPath)};
+    return outcome;
 }
 
 // Writes vmt.bat (texture and material) or vtf.bat (texture only) and runs it
-// with the options file in place.
-void RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, MessageSink& messages,
+// with the options file in place. Only a run that ended well and wrote its
+// files is reported as completed.
+CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, MessageSink& messages,
                  CommandInterpreter& interpreter)
 {
     const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
@@ -147,20 +164,29 @@ void RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, Messa
     ready &= Require(!in[TextInput::BaseTexture].isEmpty(), "You have not entered a tga file to compile.", messages);
     carried.append({TextInput::BaseTexture, in[TextInput::BaseTexture]});
     ready &= CheckValuesAreSafe(carried, messages);
+    const unsigned codePage = interpreter.BatchCodePage();
+    ready &= CheckValuesFitCodePage(carried, codePage, messages);
     if (!ready)
-        return;
+        return {};
 
     // The options file exists only for the run, and only once nothing can stop it.
     CompileOptionsFile options;
     if (!options.Write(inputs, messages))
-        return;
+        return {};
     const QString batch = vmt ? QStringLiteral("vmt.bat") : QStringLiteral("vtf.bat");
-    const bool written = vmt ? material.WriteVMT(batch, messages) : material.WriteVTF(batch, messages);
-    if (written) {
-        interpreter.RunBatch(batch);
-        messages.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));
+    if (!(vmt ? material.WriteVMT(batch, messages, codePage) : material.WriteVTF(batch, messages, codePage))) {
+        options.Remove(messages);
+        return {};
     }
+    CompilerOutputs outputs(in[TextInput::MaterialPath], in[TextInput::BaseTexture], vmt);
+    outputs.NoteBefore();
+    const CompileOutcome outcome = OutcomeOfRun(interpreter.RunBatch(batch), outputs);
+    if (outcome.result == CompileOutcome::Result::Succeeded)
+        messages.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));
+    else
+        messages.Show(outcome.FailureMessage(), kError);
     options.Remove(messages);
+    return outcome;
 }
 
 }  // namespace
@@ -170,7 +196,7 @@ CompileCommand::CompileCommand(const CompileInputs& inputs, MessageSink& message
 {
 }
 
-void CompileCommand::Run()
+CompileOutcome CompileCommand::Run()
 {
     const Request in(inputs_);
     const bool blended = in[CheckInput::BlendedMode] == 1;
@@ -178,11 +204,10 @@ void CompileCommand::Run()
     const bool vtf = in[CheckInput::VtfMode] == 1;
     if (!blended && !vmt && !vtf) {
         messages_.Show(QStringLiteral("You must make a selection from the Options Section"), kError);
-        return;
+        return {};
     }
     // The blended mode wins over the compiler modes, vmt.bat over vtf.bat.
     if (blended)
-        RunBlended(in, messages_);
-    else
-        RunCompiler(in, vmt, inputs_, messages_, interpreter_);
+        return RunBlended(in, messages_);
+    return RunCompiler(in, vmt, inputs_, messages_, interpreter_);
 }

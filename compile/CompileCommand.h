@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CompileOutcome.h"
+
 class CompileInputs;
 class MessageSink;
 class CommandInterpreter;
@@ -9,7 +11,7 @@ class CommandInterpreter;
 class CompileCommand {
 public:
     CompileCommand(const CompileInputs& inputs, MessageSink& messages, CommandInterpreter& interpreter);
-    void Run();
+    CompileOutcome Run();
 
 private:
     const CompileInputs& inputs_;

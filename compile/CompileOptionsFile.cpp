@@ -6,6 +6,7 @@
 #include "NameRules.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,20 +50,50 @@ bool CompileOptionsFile::Write(const CompileInputs& inputs, MessageSink& message
     if (baseTexture.isEmpty())
         return true;
     location_ = Location(inputs.Text(TextInput::MaterialPath), baseTexture);
+    const auto fail = [&messages](const QString& text) {
+        messages.Show(text, kWriteCaption);
+        return false;
+    };
 
-    // A file already there is the user's own: keep its bytes to put back.
-    earlier_.reset();
-    QFile existing(location_);
+    // A copy still there holds the user's bytes from a run that could not
+    // put them back (or from one that goes on in another window).
+    const QString copy = KeptCopyLocation(location_);
+    const QFileInfo copyInfo(copy);
+    if (copyInfo.exists() || copyInfo.isSymLink())
+        return fail(QStringLiteral("Your own \"%1\" from an earlier compile is still kept in \"%2\". Please put it "
+                                   "back or remove that copy, then compile again.")
+                        .arg(QDir::toNativeSeparators(location_), QDir::toNativeSeparators(copy)));
+
+    // A file already there is the user's own: it counts, and comes back.
+    std::optional<QByteArray> own;
     if (QFileInfo(location_).isFile()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            messages.Show(QStringLiteral("Could not read \"%1\": %2").arg(location_, existing.errorString()),
-                          kWriteCaption);
-            return false;
-        }
-        earlier_ = existing.readAll();
+        QFile existing(location_);
+        if (!existing.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Could not read \"%1\": %2").arg(location_, existing.errorString()));
+        own = existing.readAll();
     }
-    written_ = WriteWholeFile(location_, Content(inputs), messages, kWriteCaption);
-    return written_;
+    const QByteArray flags = Content(inputs);
+    if (const auto failure = note_.Open(location_, own ? copy : QString(), flags))
+        return fail(*failure);
+    if (!own) {
+        written_ = WriteWholeFile(location_, flags, messages, kWriteCaption);
+        if (!written_)
+            note_.Close();
+        return written_;
+    }
+    // The user's bytes are on the disk beside the file before it changes.
+    if (const auto failure = WriteWholeFile(copy, *own)) {
+        note_.Close();
+        return fail(*failure);
+    }
+    copy_ = copy;
+    if (const auto failure = RewriteInPlace(location_, MergedOptions(own, flags))) {
+        messages.Show(*failure, kWriteCaption);
+        PutBack(messages, kWriteCaption);
+        return false;
+    }
+    written_ = true;
+    return true;
 }
 
 void CompileOptionsFile::Remove(MessageSink& messages)
@@ -70,12 +101,26 @@ void CompileOptionsFile::Remove(MessageSink& messages)
     if (!written_)
         return;
     written_ = false;
-    if (earlier_) {
-        WriteWholeFile(location_, *earlier_, messages, QStringLiteral("Error"));
+    if (!copy_.isEmpty()) {
+        PutBack(messages, QStringLiteral("Error"));
         return;
     }
     QFile file(location_);
     if (file.exists() && !file.remove())
         messages.Show(QStringLiteral("Could not delete \"%1\": %2").arg(location_, file.errorString()),
                       QStringLiteral("Error"));
+    note_.Close();
+}
+
+void CompileOptionsFile::PutBack(MessageSink& messages, const QString& caption)
+{
+    const auto failure = PutBackOwnFile(location_, copy_);
+    copy_.clear();
+    if (!failure) {
+        note_.Close();
+        return;
+    }
+    // The copy and the note stay, so that the next start tries again.
+    messages.Show(*failure + QStringLiteral(" Matwright tries again when it next starts."), caption);
+    note_.Keep();
 }

@@ -1,5 +1,6 @@
 #include "UnsafeValueCheck.h"
 
+#include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 
@@ -27,17 +28,59 @@ QString WindowLabel(TextInput input)
     return QString();
 }
 
+namespace {
+
+// Inputs that name a folder or a file on this system, where a backslash is
+// read as a separator (the batch's "cd" line, the material folder's name, the
+// texture's name in its material) although it is part of a name here.
+bool BackslashIsReadAsSeparator(TextInput input)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(input);
+    return false;
+#else
+    return input == TextInput::MaterialPath || input == TextInput::BaseTexture;
+#endif
+}
+
+}  // namespace
+
 bool CheckValuesAreSafe(const QList<QPair<TextInput, QString>>& values, MessageSink& messages)
 {
     bool safe = true;
     for (const auto& [input, value] : values) {
-        if (CanCarrySafely(value))
-            continue;
-        messages.Show(QStringLiteral("The \"%1\" field holds a double quote or a line break, which cannot be passed on "
-                                     "safely. Please remove it and compile again.")
-                          .arg(WindowLabel(input)),
-                      QStringLiteral("Error"));
-        safe = false;
+        const QString character = UncarriedCharacter(value);
+        if (!character.isEmpty()) {
+            messages.Show(QStringLiteral("The \"%1\" field holds %2, which cannot be passed on safely. Please "
+                                         "remove it and compile again.")
+                              .arg(WindowLabel(input), character),
+                          QStringLiteral("Error"));
+            safe = false;
+        } else if (BackslashIsReadAsSeparator(input) && value.contains(u'\\')) {
+            messages.Show(QStringLiteral("The \"%1\" field holds a backslash (\\), which would be read as a folder "
+                                         "separator. Please use \"/\" between folders, and rename a folder or file "
+                                         "whose name holds a backslash.")
+                              .arg(WindowLabel(input)),
+                          QStringLiteral("Error"));
+            safe = false;
+        }
     }
     return safe;
+}
+
+bool CheckValuesFitCodePage(const QList<QPair<TextInput, QString>>& values, unsigned codePage, MessageSink& messages)
+{
+    bool fit = true;
+    for (const auto& [input, value] : values) {
+        const std::optional<QString> outside = FirstCharacterOutside(value, codePage);
+        if (!outside)
+            continue;
+        messages.Show(QStringLiteral("The \"%1\" field holds \"%2\", which the command interpreter's code page (%3) "
+                                     "cannot carry. Please replace it and compile again.")
+                          .arg(WindowLabel(input), *outside)
+                          .arg(codePage),
+                      QStringLiteral("Error"));
+        fit = false;
+    }
+    return fit;
 }

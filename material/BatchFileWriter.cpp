@@ -2,24 +2,59 @@
 // the texture compiler with the texture (and, for vmt.bat, the shader and the
 // material parameters) on its command line.
 #include "BatchQuoting.h"
+#include "CmdLimits.h"
+#include "CodePageText.h"
 #include "MessageSink.h"
 #include "SafeText.h"
 #include "TextFile.h"
 #include "VMT.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
 
-bool WriteBatch(const QString& path, const QString& folder, const QString& command, MessageSink& messages)
+const QString kError = QStringLiteral("Error");
+
+bool WriteBatch(const QString& path, const QString& folder, const QString& command, unsigned codePage,
+                MessageSink& messages)
 {
+    // A failed change of folder must end the batch, or the compiler would
+    // start in the batch's own folder and could find a texture of the same
+    // name there. Not every cmd honours "||" and "&&"; "if errorlevel" they
+    // all do.
     const QStringList lines{
         QStringLiteral("@echo off"),
-        QStringLiteral("cd /d ") + BatchFolder(folder),
+        QStringLiteral("cd /d ") + BatchFolder(folder) + QStringLiteral(" & if errorlevel 1 exit /b 1"),
         command,
     };
-    // The batch must stop right after the command: no line end after it.
-    return WriteWholeFile(path, CrLfLines(lines, false), messages, QStringLiteral("Error"));
+    // cmd.exe would refuse the line, so no interpreter may run it.
+    for (const QString& line : lines) {
+        if (line.size() > kLongestCmdLine) {
+            const QLocale english(QLocale::English);
+            messages.Show(QStringLiteral("%1 was not written: the values are too long together. A line of it "
+                                         "would have %2 characters, and cmd.exe reads at most %3.")
+                              .arg(path, english.toString(line.size()), english.toString(kLongestCmdLine)),
+                          kError);
+            return false;
+        }
+    }
+    // cmd.exe reads the batch in the console's code page, not in UTF-8.
+    const std::optional<QByteArray> bytes = EncodeInCodePage(lines.join(QStringLiteral("\r\n")), codePage);
+    if (!bytes) {
+        messages.Show(QStringLiteral("%1 was not written: a value holds a character that code page %2 cannot carry.")
+                          .arg(path)
+                          .arg(codePage),
+                      kError);
+        return false;
+    }
+    // The batch must stop right after the command: no line end after it. A
+    // link at its place is replaced, so that nothing is written through it.
+    if (const auto failure = ReplaceWholeFile(path, *bytes)) {
+        messages.Show(*failure, kError);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,21 +99,22 @@ QString VMT::CompilerCommand(bool withMaterialParameters, QStringList& values) c
     return line;
 }
 
-bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, MessageSink& messages) const
+bool VMT::WriteBatchFile(const QString& path, bool withMaterialParameters, unsigned codePage,
+                         MessageSink& messages) const
 {
     QStringList values{matPathSet};
     const QString command = CompilerCommand(withMaterialParameters, values);
     if (RefuseUnsafeValues(path, values, messages))
         return false;
-    return WriteBatch(path, matPathSet, command, messages);
+    return WriteBatch(path, matPathSet, command, codePage, messages);
 }
 
-bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages) const
+bool VMT::WriteVMT(const QString& vmtpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vmtpath, true, messages);
+    return WriteBatchFile(vmtpath, true, codePage, messages);
 }
 
-bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages) const
+bool VMT::WriteVTF(const QString& vtfpath, MessageSink& messages, unsigned codePage) const
 {
-    return WriteBatchFile(vtfpath, false, messages);
+    return WriteBatchFile(vtfpath, false, codePage, messages);
 }

@@ -4,20 +4,30 @@
 
 #include <QStringList>
 
-bool CanCarrySafely(const QString& value)
+QString UncarriedCharacter(const QString& value)
 {
     for (const QChar c : value) {
-        if (c == u'"' || c == u'\r' || c == u'\n')
-            return false;
+        if (c == u'"')
+            return QStringLiteral("a double quote");
+        if (c == u'\r' || c == u'\n')
+            return QStringLiteral("a line break");
+        if (c == QChar(0))
+            return QStringLiteral("a NUL character");
     }
-    return true;
+    return QString();
+}
+
+bool CanCarrySafely(const QString& value)
+{
+    return UncarriedCharacter(value).isEmpty();
 }
 
 bool RefuseUnsafeValues(const QString& path, const QStringList& values, MessageSink& messages)
 {
     for (const QString& value : values) {
-        if (!CanCarrySafely(value)) {
-            messages.Show(QStringLiteral("%1 was not written: a value holds a double quote or a line break.").arg(path),
+        const QString character = UncarriedCharacter(value);
+        if (!character.isEmpty()) {
+            messages.Show(QStringLiteral("%1 was not written: a value holds %2.").arg(path, character),
                           QStringLiteral("Error"));
             return true;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodePageText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +39,10 @@ public:
 
     // Each writer reports a failure through `messages` (caption "Error") and
     // returns whether the file was written. An existing file is replaced only
-    // once the new one is complete.
-    bool WriteVMT(const QString& vmtpath, MessageSink& messages) const;
-    bool WriteVTF(const QString& vtfpath, MessageSink& messages) const;
+    // once the new one is complete. The batch files are written in the code
+    // page that the command interpreter reads them in (Windows numbering).
+    bool WriteVMT(const QString& vmtpath, MessageSink& messages, unsigned codePage = kUtf8CodePage) const;
+    bool WriteVTF(const QString& vtfpath, MessageSink& messages, unsigned codePage = kUtf8CodePage) const;
     bool WriteBlendedVMT(const QString& blendedVmtPath, MessageSink& messages) const;
 
 private:
@@ -50,7 +53,8 @@ private:
     }
     // The compiler's command line; `values` collects every value it carries.
     QString CompilerCommand(bool withMaterialParameters, QStringList& values) const;
-    bool WriteBatchFile(const QString& path, bool withMaterialParameters, MessageSink& messages) const;
+    bool WriteBatchFile(const QString& path, bool withMaterialParameters, unsigned codePage,
+                        MessageSink& messages) const;
 
     QString matPathSet = QStringLiteral(" ");
     QString shaderSet = QStringLiteral(" ");

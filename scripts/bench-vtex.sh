@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the texture compiler and its benchmark (Release, in build-vtex) when
-# needed and runs the benchmark against nvcompress and ImageMagick.
-#   scripts/bench-vtex.sh [--size N] [--runs N] [--keep]
+# needed and runs the benchmark against nvcompress, ImageMagick, libsquish and
+# stb_dxt, on all CPUs and on two; it ends with the README's table.
+#   scripts/bench-vtex.sh [--size N] [--runs N] [--keep] [--no-8192]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" libnvtt-bin imagemagick

@@ -27,6 +27,17 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
+# One line of figures from a libFuzzer log: runs, speed, coverage, corpus, memory.
+summarise() {
+  awk '
+    /^#[0-9]+\t/ { for (i = 1; i < NF; ++i) { if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1); if ($i == "corp:") corp = $(i + 1) } }
+    /^stat::number_of_executed_units:/ { runs = $2 }
+    /^stat::average_exec_per_sec:/ { speed = $2 }
+    /^stat::peak_rss_mb:/ { rss = $2 }
+    END { printf "   %s runs, %s a second; coverage %s edges, %s features; corpus %s; peak %s MB\n", runs, speed, cov, ft, corp, rss }
+  ' "$1"
+}
+
 for target in "${targets[@]}"; do
   name="$(basename "$target")"
   corpus="$work/$name"
@@ -45,6 +56,6 @@ for target in "${targets[@]}"; do
     done
     exit 1
   fi
-  grep -E '^stat::number_of_executed_units|^Done' "$work/$name.log" || tail -n 3 "$work/$name.log"
+  summarise "$work/$name.log"
 done
 echo "fuzz.sh: ${#targets[@]} targets ran ${seconds}s each without a failure"

@@ -9,6 +9,7 @@ packages=(
   libstb-dev libsquish-dev
   fonts-wine
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 # Extra packages a caller asks for (the benchmarks want nvcompress and ImageMagick, screenshots Xvfb).
 packages+=("$@")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Matwright out of tree and runs every test: the normal build, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# Builds Matwright out of tree and runs every test: the normal build, the Windows
+# checks under Wine (scripts/test-windows.sh), the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -17,6 +18,7 @@ build() {  # build DIR [cmake options...]
 
 build "$root/build"
 ctest --test-dir "$root/build" --parallel "$jobs" --timeout 600
+"$root/scripts/test-windows.sh" "$root/build"
 
 build "$root/build-sanitize" -DMATWRIGHT_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

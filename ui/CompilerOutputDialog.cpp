@@ -1,5 +1,6 @@
 #include "CompilerOutputDialog.h"
 
+#include "ChildProcessLifetime.h"
 #include "WidgetLook.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +32,9 @@ CompilerOutputDialog::CompilerOutputDialog(QWidget* parent)
     output_->setObjectName(QStringLiteral("output"));
     output_->setReadOnly(true);
     output_->setMaximumBlockCount(kMaximumLines);
-    output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap, long paths too: no message needs a sideways scroll.
+    output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    output_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette console = output_->palette();
     console.setColor(QPalette::Base, Qt::black);
@@ -54,14 +58,14 @@ CompilerOutputDialog::CompilerOutputDialog(QWidget* parent)
     connect(&process_, &QProcess::errorOccurred, this, &CompilerOutputDialog::OnError);
 }
 
-int CompilerOutputDialog::Run(const BatchLaunch& launch)
+BatchResult CompilerOutputDialog::Run(const BatchLaunch& launch)
 {
     if (!launch.startable) {
         AppendOutput(launch.failureLine + QLatin1Char('\n'));
         SetStatus(tr("The compiler was not started. Close this window to go on."));
-        exitCode_ = 1;
+        result_ = NotRun(launch.failure);
         exec();
-        return exitCode_;
+        return result_;
     }
     setWindowTitle(QDir::toNativeSeparators(launch.program));
     closeWhenEnded_ = launch.arguments.contains(QStringLiteral("-nopause"));
@@ -70,15 +74,18 @@ int CompilerOutputDialog::Run(const BatchLaunch& launch)
     process_.setWorkingDirectory(launch.workingDirectory);
     process_.setProgram(launch.program);
     process_.setArguments(launch.arguments);
+    EndWithThisProcess(process_);
     process_.start();
     exec();
     // A window closed by other means than reject() (its owner going away)
     // must not leave the compiler behind.
     if (ProgramRunning()) {
+        stopped_ = true;
         process_.kill();
         process_.waitForFinished();
+        result_ = ProgramStopped(launch.program);
     }
-    return exitCode_;
+    return result_;
 }
 
 QString CompilerOutputDialog::OutputText() const
@@ -99,6 +106,7 @@ void CompilerOutputDialog::reject()
         process_.closeWriteChannel();
         SetStatus(tr("Waiting for the compiler to end... (close again to stop it)"));
     } else {
+        stopped_ = true;
         process_.kill();
     }
 }
@@ -141,13 +149,22 @@ void CompilerOutputDialog::OnFinished(int exitCode, QProcess::ExitStatus status)
     ReadOutput();
     if (pendingCarriageReturn_)
         AppendOutput(QStringLiteral("\n"));
-    exitCode_ = status == QProcess::NormalExit ? exitCode : -1;
-    if (closeWhenEnded_ || closeRequested_) {
+    const QString program = process_.program();
+    if (stopped_)
+        result_ = ProgramStopped(program);
+    else if (status != QProcess::NormalExit)
+        result_ = ProgramCrashed(program);
+    else
+        result_ = ProgramExited(program, exitCode);
+    // A failure stays on screen, unless the user has closed the window already.
+    if (closeRequested_ || (closeWhenEnded_ && result_.Succeeded())) {
         accept();
         return;
     }
-    SetStatus(status == QProcess::NormalExit ? tr("The compiler has ended. Close this window to go on.")
-                                             : tr("The compiler was stopped. Close this window to go on."));
+    if (result_.Succeeded())
+        SetStatus(tr("The compiler has ended. Close this window to go on."));
+    else
+        ShowFailure(result_.failure);
     closeButton_->setFocus();
 }
 
@@ -156,10 +173,25 @@ void CompilerOutputDialog::OnError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return;
     // No finished signal follows: the window stays so that the reason can be read.
-    AppendOutput(tr("%1 could not be started: %2\n")
-                     .arg(QDir::toNativeSeparators(process_.program()), process_.errorString()));
+    result_ = NotRun(tr("%1 could not be started (%2)")
+                         .arg(QDir::toNativeSeparators(process_.program()), process_.errorString()));
+    ShowFailure(result_.failure);
     SetStatus(tr("The compiler was not started. Close this window to go on."));
-    exitCode_ = 1;
+}
+
+void CompilerOutputDialog::ShowFailure(const QString& text)
+{
+    const QString sentence = text + QLatin1Char('.');
+    QTextCursor cursor(output_->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.block().text().isEmpty())
+        cursor.insertText(QStringLiteral("\n"));
+    QTextCharFormat emphasis;
+    emphasis.setForeground(QColor(255, 120, 110));
+    emphasis.setFontWeight(QFont::Bold);
+    cursor.insertText(sentence + QLatin1Char('\n'), emphasis);
+    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    SetStatus(tr("%1 Close this window to go on.").arg(sentence));
 }
 
 void CompilerOutputDialog::SetStatus(const QString& text)

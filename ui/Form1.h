@@ -47,6 +47,10 @@ public:
     QString StatusText() const;
     QString TrayText() const;
 
+    // For the start: puts the user's own options files back where a compile
+    // ended with the process that ran it, and says which could not be.
+    void PutRightWhatEndedRunsLeft();
+
 public slots:
     void Form1_Load();
     void button1_Click();

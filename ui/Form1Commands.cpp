@@ -4,12 +4,14 @@
 #include "CompileCommand.h"
 #include "Controls.h"
 #include "FolderListing.h"
+#include "OptionsFileNote.h"
 #include "about.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace {
 
@@ -25,8 +27,16 @@ void Form1::Form1_Load()
 
 void Form1::button1_Click()
 {
-    CompileCommand(*this, *messages_, *interpreter_).Run();
+    const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_).Run();
+    statusBar->showMessage(outcome.StatusLine());
     emit compileFinished();
+}
+
+void Form1::PutRightWhatEndedRunsLeft()
+{
+    const QStringList problems = PutBackAfterEndedRuns();
+    if (!problems.isEmpty())
+        messages_->Show(problems.join(u'\n'), QStringLiteral("Error"));
 }
 
 void Form1::button2_Click()

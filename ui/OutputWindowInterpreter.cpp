@@ -5,7 +5,7 @@
 
 #include <QProcessEnvironment>
 
-int OutputWindowInterpreter::RunBatch(const QString& batchFile)
+BatchResult OutputWindowInterpreter::RunBatch(const QString& batchFile)
 {
     const BatchLaunch launch = PrepareBatchLaunch(batchFile, QProcessEnvironment::systemEnvironment());
     CompilerOutputDialog window(owner_);

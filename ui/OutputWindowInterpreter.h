@@ -11,7 +11,7 @@
 class OutputWindowInterpreter : public CommandInterpreter {
 public:
     explicit OutputWindowInterpreter(QWidget* owner) : owner_(owner) {}
-    int RunBatch(const QString& batchFile) override;
+    BatchResult RunBatch(const QString& batchFile) override;
 
 private:
     QPointer<QWidget> owner_;

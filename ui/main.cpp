@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
 
     Form1 window;
     window.show();
+    // Once the window is up: a compile that ended with an earlier Matwright
+    // gets the user's files put back.
+    QTimer::singleShot(0, &window, &Form1::PutRightWhatEndedRunsLeft);
     app.exec();
     return 0;
 }

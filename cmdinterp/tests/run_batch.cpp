@@ -13,5 +13,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s BATCHFILE\n", argv[0]);
         return 2;
     }
-    return MakeDefaultCommandInterpreter()->RunBatch(QString::fromLocal8Bit(argv[1]));
+    return MakeDefaultCommandInterpreter()->RunBatch(QString::fromLocal8Bit(argv[1])).exitStatus;
 }

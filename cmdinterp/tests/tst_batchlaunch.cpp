@@ -46,7 +46,8 @@ private:
 
     BatchLaunch PrepareProgramLine(const QString& programLine)
     {
-        return Prepare(QStringLiteral("cd /d ") + materials_, programLine, Environment());
+        return Prepare(QStringLiteral("cd /d ") + materials_ + QStringLiteral(" & if errorlevel 1 exit /b 1"), programLine,
+                       Environment());
     }
 
 private slots:
@@ -106,6 +107,9 @@ private slots:
         QTest::addColumn<QString>("folder");       // made under the root
         QTest::addColumn<QString>("folderLine");   // $ROOT stands for the root
         QTest::newRow("cd /d") << "materialsrc" << "cd /d $ROOT/materialsrc";
+        QTest::newRow("guarded cd /d") << "materialsrc" << "cd /d $ROOT/materialsrc & if errorlevel 1 exit /b 1";
+        QTest::newRow("guarded and quoted") << "my mats & (1)"
+                                            << "cd /d \"$ROOT/my mats & (1)\" & if errorlevel 1 exit /b 1";
         QTest::newRow("cd without /d") << "materialsrc" << "cd $ROOT/materialsrc";
         QTest::newRow("CD /D") << "materialsrc" << "CD /D $ROOT/materialsrc";
         QTest::newRow("quoted with specials") << "my mats & (1) ^ 'q' $y ü"
@@ -204,6 +208,17 @@ private slots:
                                       << "line 3 holds an unquoted \">\"";
         QTest::newRow("ampersand in cd") << "@echo off\r\ncd /d $MAT & touch pwned\r\n" + program << "$SDK"
                                           << "line 2 holds an unquoted \"&\"";
+        const QByteArray guard = " & if errorlevel 1 exit /b 1";
+        QTest::newRow("guarded missing folder") << "@echo off\r\ncd /d \"$ROOT/no such\"" + guard + "\r\n" + program
+                                                << "$SDK" << "the folder \"$ROOT/no such\" does not exist";
+        QTest::newRow("guard and more") << "@echo off\r\ncd /d $MAT" + guard + " & touch pwned\r\n" + program
+                                        << "$SDK" << "line 2 holds an unquoted \"&\"";
+        QTest::newRow("guard after the program") << head + program + guard << "$SDK"
+                                                 << "line 3 holds an unquoted \"&\"";
+        QTest::newRow("guard alone") << "@echo off\r\nif errorlevel 1 exit /b 1\r\n" + program << "$SDK"
+                                     << "line 2 (\"if errorlevel 1 exit /b 1\") uses cmd's own command \"if\"";
+        QTest::newRow("conditional chain") << "@echo off\r\ncd /d $MAT || exit /b 1\r\n" + program << "$SDK"
+                                           << "line 2 holds an unquoted \"|\"";
         QTest::newRow("batch parameter") << head + program + " %1" << "$SDK" << "line 3 uses the batch parameter \"%1\"";
         QTest::newRow("no echo off") << "cd /d $MAT\r\n" + program << "$SDK"
                                       << "line 1 (\"cd /d $MAT\") comes before \"@echo off\"";

@@ -112,8 +112,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("ampersand") << "a & touch pwned" << "holds an unquoted \"&\"";
-        QTest::newRow("after quotes") << "\"a\" & \"b\"" << "holds an unquoted \"&\"";
+        QTest::newRow("double ampersand") << "cd x && touch pwned" << "holds an unquoted \"&\"";
+        QTest::newRow("double pipe") << "cd x || touch pwned" << "holds an unquoted \"|\"";
         QTest::newRow("pipe") << "a | b" << "holds an unquoted \"|\"";
         QTest::newRow("input") << "a < b" << "holds an unquoted \"<\"";
         QTest::newRow("output") << "a 2> b" << "holds an unquoted \">\"";
@@ -128,6 +128,51 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, problem);
         QCOMPARE(ApplyCmdSyntax(ExpandedLine{line, {}, {}}).problem, problem);
+    }
+
+    // A single unquoted "&" separates commands; quoted or escaped it is text.
+    void commandBreaks_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("none") << "cd x" << QStringList{"cd x"};
+        QTest::newRow("guarded cd") << "cd /d \"a & b\" & if errorlevel 1 exit /b 1"
+                                    << QStringList{"cd /d \"a & b\" ", " if errorlevel 1 exit /b 1"};
+        QTest::newRow("escaped") << "a ^& b & c" << QStringList{"a & b ", " c"};
+        QTest::newRow("three") << "a&b&" << QStringList{"a", "b", ""};
+    }
+
+    void commandBreaks()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, commands);
+        const CmdLine result = ApplyCmdSyntax(ExpandedLine{line, {}, {}});
+        QCOMPARE(result.problem, QString());
+        QCOMPARE(SplitCommands(result), commands);
+    }
+
+    void exitOnFailure_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("guard");
+        QTest::newRow("as written") << " if errorlevel 1 exit /b 1" << true;
+        QTest::newRow("any case and blanks") << "\tIF  ERRORLEVEL 1\tEXIT /B 1 " << true;
+        QTest::newRow("other level") << " if errorlevel 2 exit /b 1" << false;
+        QTest::newRow("level 10") << " if errorlevel 10 exit /b 1" << false;
+        QTest::newRow("other status") << " if errorlevel 1 exit /b 0" << false;
+        QTest::newRow("whole cmd ends") << " if errorlevel 1 exit 1" << false;
+        QTest::newRow("negated") << " if not errorlevel 1 exit /b 1" << false;
+        QTest::newRow("words run together") << " if errorlevel 1exit /b 1" << false;
+        QTest::newRow("more after it") << " if errorlevel 1 exit /b 1 x" << false;
+        QTest::newRow("something else") << " touch pwned" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void exitOnFailure()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, guard);
+        QCOMPARE(IsExitOnFailure(text), guard);
     }
 
     // Carets vanish in the second phase; the places of unresolved variables

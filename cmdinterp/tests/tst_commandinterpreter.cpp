@@ -5,6 +5,7 @@
 #include "FakeVtexLog.h"
 #include "HostileValues.h"
 #include "TestFiles.h"
+#include "TestProcesses.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -114,7 +115,9 @@ private slots:
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, Environment());
-        QCOMPARE(interpreter.RunBatch(batchPath_), 0);
+        const BatchResult result = interpreter.RunBatch(batchPath_);
+        QVERIFY2(result.Succeeded(), qPrintable(result.failure));
+        QCOMPARE(result.exitStatus, 0);
 
         const QList<FakeVtexRun> runs = ReadFakeVtexLog(logPath_);
         QCOMPARE(runs.size(), 1);
@@ -130,6 +133,14 @@ private slots:
         QTest::addColumn<bool>("sourcesdkSet");
         QTest::addColumn<QString>("expected");
         const QString program = QStringLiteral("\"%sourcesdk%\\bin\\vtex\"");
+        // cmd.exe reads 8,191 characters of a line; this one has one more.
+        const QString longest = program + " -mkdir " + QString(8191 - program.size() - 8, u'x');
+        QTest::newRow("longest line") << longest + "x" << true
+                                      << "Cannot run vmt.bat: line 3 is longer than the 8,191 characters that cmd.exe "
+                                         "reads.\n";
+        QTest::newRow("longer once expanded") << longest.chopped(11) + "%sourcesdk%" << true
+                                              << "Cannot run vmt.bat: line 3 is longer than the 8,191 characters "
+                                                 "that cmd.exe reads.\n";
         QTest::newRow("unquoted ampersand") << program + " -mkdir a & touch pwned" << true
                                              << "Cannot run vmt.bat: line 3 holds an unquoted \"&\".\n";
         QTest::newRow("unquoted pipe") << program + " -mkdir a | touch pwned" << true
@@ -153,8 +164,11 @@ private slots:
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, environment);
-        QVERIFY(interpreter.RunBatch(batchPath_) != 0);
+        const BatchResult result = interpreter.RunBatch(batchPath_);
+        QCOMPARE(result.exitStatus, 1);
         QCOMPARE(QString::fromUtf8(output.text), expected);
+        // The same reason, as a clause for a message.
+        QCOMPARE(result.failure + ".\n", QString(expected).replace("Cannot run vmt.bat", "vmt.bat cannot be run"));
         QVERIFY(ReadFakeVtexLog(logPath_).isEmpty());
     }
 
@@ -168,7 +182,9 @@ private slots:
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, environment);
-        QCOMPARE(interpreter.RunBatch(batchPath_), 1);
+        const BatchResult result = interpreter.RunBatch(batchPath_);
+        QCOMPARE(result.exitStatus, 1);
+        QVERIFY2(result.failure.contains("could not be started"), qPrintable(result.failure));
         const QString expected = QStringLiteral("Cannot run vmt.bat: \"%1/bin/vtex\" could not be started (")
                                      .arg(environment.value(QStringLiteral("sourcesdk")));
         QVERIFY2(QString::fromUtf8(output.text).startsWith(expected), output.text.constData());
@@ -187,8 +203,31 @@ private slots:
 
         RecordingOutput output;
         EmulatedCommandInterpreter interpreter(output, environment);
-        QCOMPARE(interpreter.RunBatch(batchPath_), 3);
+        const BatchResult result = interpreter.RunBatch(batchPath_);
+        QCOMPARE(result.exitStatus, 3);
+        QCOMPARE(result.failure, QStringLiteral("vtex exited with status 3"));
         QCOMPARE(output.text, QByteArray("out a b\nerr\n"));
+    }
+
+    // Killed while the compiler runs, the interpreter takes the compiler with it.
+    void programEndsWithTheInterpreter()
+    {
+        const QString hold = root_.filePath(QStringLiteral("never"));
+        QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
+                                            QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir wall.tga"))));
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("MATWRIGHT_FAKE_VTEX_HOLD"), hold);
+        QProcess runner;
+        runner.setProcessEnvironment(environment);
+        runner.start(QStringLiteral(MATWRIGHT_RUN_BATCH_PATH), {batchPath_});
+        QVERIFY(runner.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(ReadFakeVtexLog(logPath_).size(), 1, 20000);
+        const qint64 compiler = ReadFakeVtexLog(logPath_).first().processId;
+        QVERIFY(compiler > 0);
+        QVERIFY(!ProcessEnds(compiler, 200));   // it waits, as long as it is let
+        runner.kill();
+        QVERIFY(runner.waitForFinished(20000));
+        QVERIFY(ProcessEnds(compiler, 10000));
     }
 
     // As its own process: the default interpreter writes to standard output,

@@ -4,9 +4,11 @@
 // material folder, with the options file in place, and nothing else may run.
 #include "CommandInterpreter.h"
 #include "CompileCommand.h"
+#include "CompileHostileValues.h"
 #include "FakeCompileInputs.h"
 #include "FakeVtexLog.h"
 #include "RecordingMessageSink.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,19 +41,14 @@ private slots:
         QVERIFY(InstallFakeVtex(sdk_));
         qputenv("sourcesdk", sdk_.toUtf8());
         qputenv("MATWRIGHT_FAKE_VTEX_LOG", log_.toUtf8());
+        UseDataFolder(work_.filePath("data"));
     }
 
     void hostileValuesArriveExactlyAsTyped_data()
     {
         QTest::addColumn<QString>("value");
-        const char* values[] = {
-            "two words", "rock & roll", "a|b", "<in", ">out", "x^y", "(paren)", "100%", "%PATH%", "%sourcesdk%",
-            "!bang!", "semi;colon", "com,ma", "eq=ual", "it's", "$HOME", "`touch pwned`", "$(touch pwned)",
-            "trailing\\", "ends with space \\\\", "& touch pwned", "| touch pwned", "; touch pwned", "^&^|", "%%",
-            "-leading", "tab\there", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
-        };
-        for (const char* value : values)
-            QTest::newRow(value) << QString::fromUtf8(value);
+        for (const QString& value : CompileHostileValues())
+            QTest::newRow(value.toUtf8().constData()) << value;
     }
 
     void hostileValuesArriveExactlyAsTyped()
@@ -72,7 +69,13 @@ private slots:
             inputs.checks[CheckInput::NoLod] = 1;
             inputs.texts[TextInput::MaterialPath] = materials;
             inputs.texts[TextInput::Shader] = value;
-            inputs.texts[TextInput::BaseTexture] = value + ".tga";
+#ifndef Q_OS_WIN
+            // A backslash would be a separator in the texture's name (refused elsewhere).
+            const QString texture = value.contains(u'\\') ? QStringLiteral("wall.tga") : value + ".tga";
+#else
+            const QString texture = value + ".tga";
+#endif
+            inputs.texts[TextInput::BaseTexture] = texture;
             inputs.texts[TextInput::SurfaceProp] = value;
             inputs.texts[TextInput::KeyWords] = value;
             inputs.texts[TextInput::EnvMapTint] = value;
@@ -89,7 +92,7 @@ private slots:
                 expected += QStringList{"-shader", value, "-vmtparam", "$surfaceprop", value, "-vmtparam",
                                         "%keywords", value, "-vmtparam", "$envmaptint", value, "-vmtparam",
                                         "%tooltexture", value};
-            expected += QStringList{"-mkdir", value + ".tga"};
+            expected += QStringList{"-mkdir", texture};
             QCOMPARE(runs[0].arguments, expected);
             QVERIFY(runs[0].hadOptionsFile);
             QCOMPARE(runs[0].optionsContent, QByteArray("&nolod\r\n"));
@@ -105,8 +108,100 @@ private slots:
         }
     }
 
+    void refusedValuesRunNothing_data()
+    {
+        QTest::addColumn<TextInput>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL in key words") << TextInput::KeyWords << QString::fromUtf8("a\0b", 3)
+                                          << "The \"Key Words\" field holds a NUL character";
+        QTest::newRow("NUL in texture") << TextInput::BaseTexture << QString::fromUtf8("wall\0x.tga", 10)
+                                        << "The \"Base Texture\" field holds a NUL character";
+#ifndef Q_OS_WIN
+        QTest::newRow("backslash in path") << TextInput::MaterialPath << "a\\b"
+                                           << "The \"Path to Materialsrc Folder\" field holds a backslash";
+        QTest::newRow("backslash in texture") << TextInput::BaseTexture << "a\\wall.tga"
+                                              << "The \"Base Texture\" field holds a backslash";
+#endif
+        QTest::newRow("too long together") << TextInput::KeyWords << QString(8200, u'k')
+                                           << "vmt.bat was not written: the values are too long together";
+    }
+
+    // One "Error" message, and nothing written or run anywhere.
+    void refusedValuesRunNothing()
+    {
+        QFETCH(TextInput, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QTemporaryDir run;
+        const QString materials = run.filePath("materialsrc/brick");
+        // Here a backslash is part of a folder's name: the folder is real.
+        const QString odd = materials + (QDir::separator() == u'/' ? "/a\\b" : "/a");
+        QVERIFY(QDir().mkpath(odd));
+        QVERIFY(QDir::setCurrent(run.path()));
+        QFile::remove(log_);
+        FakeCompileInputs inputs;
+        inputs.checks[CheckInput::VmtMode] = 1;
+        inputs.checks[CheckInput::QuietCompile] = 1;
+        inputs.texts[TextInput::MaterialPath] = materials;
+        inputs.texts[TextInput::Shader] = "lightmappedgeneric";
+        inputs.texts[TextInput::BaseTexture] = "wall.tga";
+        inputs.texts[field] = field == TextInput::MaterialPath ? materials + '/' + value : value;
+        RecordingMessageSink messages;
+        std::unique_ptr<CommandInterpreter> interpreter = MakeDefaultCommandInterpreter();
+        CompileCommand(inputs, messages, *interpreter).Run();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages.messages[0].first.startsWith(message), qPrintable(messages.messages[0].first.left(200)));
+        QVERIFY(ReadFakeVtexLog(log_).isEmpty());
+        QCOMPARE(Entries(run.path()), QStringList{"materialsrc"});
+        QCOMPARE(Entries(materials).size(), 1);
+        QVERIFY(Entries(odd).isEmpty());
+        QVERIFY(QDir::setCurrent(work_.path()));
+    }
+
+    void failingCompilerIsNeverReportedAsCompleted_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exit status") << QByteArray("MATWRIGHT_FAKE_VTEX_EXIT") << QByteArray("1")
+                                     << "The compile failed: vtex exited with status 1.";
+        // What a compiler does that reads a value for "-help": its usage, status 0.
+        QTest::newRow("nothing written") << QByteArray("MATWRIGHT_FAKE_VTEX_OUTPUTS") << QByteArray("none")
+                                         << "The compile failed: vtex ended without writing "
+                                            + QDir::toNativeSeparators("materials/brick/wall.vtf") + ".";
+    }
+
+    void failingCompilerIsNeverReportedAsCompleted()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        QTemporaryDir run;
+        const QString materials = run.filePath("materialsrc/brick");
+        QVERIFY(QDir().mkpath(materials));
+        QVERIFY(QDir::setCurrent(run.path()));
+        QVERIFY(WriteFile(materials + "/wall.txt", "nonice"));
+        qputenv(variable.constData(), value);
+        FakeCompileInputs inputs;
+        inputs.checks[CheckInput::VtfMode] = 1;
+        inputs.checks[CheckInput::QuietCompile] = 1;
+        inputs.checks[CheckInput::NoLod] = 1;
+        inputs.texts[TextInput::MaterialPath] = materials;
+        inputs.texts[TextInput::BaseTexture] = "wall.tga";
+        RecordingMessageSink messages;
+        std::unique_ptr<CommandInterpreter> interpreter = MakeDefaultCommandInterpreter();
+        const CompileOutcome outcome = CompileCommand(inputs, messages, *interpreter).Run();
+        qunsetenv(variable.constData());
+        QCOMPARE(messages.messages, (QList<QPair<QString, QString>>{{message, "Error"}}));
+        QCOMPARE(outcome.result, CompileOutcome::Result::Failed);
+        QCOMPARE(ReadAll(materials + "/wall.txt"), QByteArray("nonice"));
+        QVERIFY(QDir::setCurrent(work_.path()));
+    }
+
     // Without sourcesdk no compiler can be found: the run says so where the
-    // compiler's output would be, and the command ends as after any run.
+    // compiler's output would be, and the command reports the failure.
     void missingCompilerStillEndsTheCommand()
     {
         QTemporaryDir run;
@@ -124,8 +219,10 @@ private slots:
         CompileCommand(inputs, messages, *interpreter).Run();
         qputenv("sourcesdk", saved);
         QVERIFY(ReadFakeVtexLog(log_).isEmpty());
-        QCOMPARE(messages.messages.size(), 1);
-        QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
+        QCOMPARE(messages.messages,
+                 (QList<QPair<QString, QString>>{{"The compile failed: vtf.bat cannot be run: the environment variable "
+                                                  "\"sourcesdk\" is not set, and the program's path on line 3 needs it.",
+                                                  "Error"}}));
         QCOMPARE(Entries(run.path()), QStringList{"vtf.bat"});
         QVERIFY(QDir::setCurrent(work_.path()));
     }

@@ -3,6 +3,7 @@
 #include "FakeCompileInputs.h"
 #include "RecordingMessageSink.h"
 #include "TestFiles.h"
+#include "UnsafeValueCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,28 @@ namespace {
 
 using Messages = QList<QPair<QString, QString>>;
 
-// Keeps what each run saw: the batch file and the options file beside the texture.
+// Keeps what each run saw: the batch file and the options file beside the
+// texture. It writes the files a compiler would, and ends as it is told.
 class RecordingInterpreter : public CommandInterpreter {
 public:
-    int RunBatch(const QString& batchFile) override
+    BatchResult RunBatch(const QString& batchFile) override
     {
         batches.append(batchFile);
         batchContents.append(ReadAll(batchFile));
         optionsDuringRun.append(optionsFile.isEmpty() || !QFile::exists(optionsFile)
                                     ? QByteArray("<none>")
                                     : ReadAll(optionsFile));
-        return 0;
+        for (const QString& file : outputs) {
+            if (!QDir().mkpath(QFileInfo(file).path()) || !WriteFile(file, "compiled"))
+                qFatal("cannot write %s", qPrintable(file));
+        }
+        return result;
     }
     QString optionsFile;
+    QStringList outputs;
+    BatchResult result;
+    unsigned BatchCodePage() const override { return codePage; }
+    unsigned codePage = 65001;
     QStringList batches;
     QList<QByteArray> batchContents;
     QList<QByteArray> optionsDuringRun;
@@ -55,8 +65,9 @@ private:
     FakeCompileInputs inputs_;
     RecordingMessageSink messages_;
     RecordingInterpreter interpreter_;
+    CompileOutcome outcome_;
 
-    void Run() { CompileCommand(inputs_, messages_, interpreter_).Run(); }
+    void Run() { outcome_ = CompileCommand(inputs_, messages_, interpreter_).Run(); }
 
     QStringList FilesIn(const QString& folder) const
     {
@@ -74,6 +85,9 @@ private:
         inputs_.texts[TextInput::BaseTexture] = "wall.tga";
         inputs_.texts[TextInput::SurfaceProp] = "brick";
         interpreter_.optionsFile = materials_ + "/wall.txt";
+        interpreter_.outputs = QStringList{work_.filePath("materials/brick/wall.vtf")};
+        if (mode == CheckInput::VmtMode)
+            interpreter_.outputs.append(work_.filePath("materials/brick/wall.vmt"));
     }
 
     void BlendedRequest()
@@ -99,9 +113,14 @@ private:
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         QVERIFY(work_.isValid());
+        UseDataFolder(work_.filePath("data"));
+    }
+
+    void init()
+    {
         materials_ = work_.filePath("materialsrc/brick");
         output_ = work_.filePath("out");
         QVERIFY(QDir().mkpath(materials_));
@@ -112,9 +131,16 @@ private slots:
         inputs_ = FakeCompileInputs();
         messages_.messages.clear();
         interpreter_ = RecordingInterpreter();
+        outcome_ = CompileOutcome();
     }
 
-    void cleanup() { QDir(work_.path()).removeRecursively(); }
+    void cleanup()
+    {
+        // No run leaves a note of itself behind.
+        QVERIFY(QDir(work_.filePath("data")).entryList({"*.json"}, QDir::Files | QDir::Hidden).isEmpty()
+                || !QDir(work_.filePath("data")).exists());
+        QDir(work_.path()).removeRecursively();
+    }
 
     void noModeAsksForOne()
     {
@@ -134,13 +160,64 @@ private slots:
         QCOMPARE(interpreter_.batches, QStringList{"vmt.bat"});
         QCOMPARE(interpreter_.batchContents[0],
                  ("@echo off\r\ncd /d " + materials_ +
-                  "\r\n\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
+                  " & if errorlevel 1 exit /b 1\r\n\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
                   "-vmtparam $surfaceprop brick -mkdir wall.tga")
                      .toUtf8());
         QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{"&nolod\r\n"});
         QCOMPARE(messages_.messages, Messages{kCompleted});
         QVERIFY(FilesIn(materials_).isEmpty());
         QCOMPARE(FilesIn("."), QStringList{"vmt.bat"});
+        QCOMPARE(outcome_.result, CompileOutcome::Result::Succeeded);
+        QCOMPARE(outcome_.written, interpreter_.outputs);
+        QCOMPARE(outcome_.StatusLine(), QDir::toNativeSeparators("Wrote materials/brick/wall.vtf and "
+                                                                 "materials/brick/wall.vmt."));
+    }
+
+    void failedRunIsNeverReportedAsCompleted_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<BatchResult>("result");
+        QTest::addColumn<int>("written");   // how many of the compiler's files it writes
+        QTest::addColumn<QString>("failure");
+        const BatchResult exited = ProgramExited("/sdk/bin/vtex", 1);
+        QTest::newRow("exit status") << CheckInput::VmtMode << exited << 0 << "vtex exited with status 1";
+        QTest::newRow("exit status, files written") << CheckInput::VtfMode << exited << 1
+                                                    << "vtex exited with status 1";
+        QTest::newRow("stopped") << CheckInput::VtfMode << ProgramStopped("/sdk/bin/vtex") << 0
+                                 << "vtex was stopped before it ended";
+        QTest::newRow("not run") << CheckInput::VmtMode << NotRun("vmt.bat cannot be run: no vtex") << 0
+                                 << "vmt.bat cannot be run: no vtex";
+        QTest::newRow("nothing written") << CheckInput::VmtMode << BatchResult{} << 0
+                                         << "vtex ended without writing materials/brick/wall.vtf and "
+                                            "materials/brick/wall.vmt";
+        QTest::newRow("material missing") << CheckInput::VmtMode << BatchResult{} << 1
+                                          << "vtex ended without writing materials/brick/wall.vmt";
+        QTest::newRow("texture only, nothing written") << CheckInput::VtfMode << BatchResult{} << 0
+                                                       << "vtex ended without writing materials/brick/wall.vtf";
+    }
+
+    // One "Error" message that names the failure instead of the completion
+    // message; the options file goes all the same. Files left from earlier
+    // runs do not count as written.
+    void failedRunIsNeverReportedAsCompleted()
+    {
+        QFETCH(CheckInput, mode);
+        QFETCH(BatchResult, result);
+        QFETCH(int, written);
+        QFETCH(QString, failure);
+        UsualRequest(mode);
+        for (const QString& file : std::as_const(interpreter_.outputs))
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()) && WriteFile(file, "from an earlier run"));
+        QTest::qWait(10);   // a later time stamp for what the run writes
+        interpreter_.outputs = interpreter_.outputs.mid(0, written);
+        interpreter_.result = result;
+        Run();
+        failure = QDir::toNativeSeparators(failure);
+        QCOMPARE(interpreter_.batches.size(), 1);
+        QCOMPARE(messages_.messages, (Messages{{"The compile failed: " + failure + ".", "Error"}}));
+        QCOMPARE(outcome_.result, CompileOutcome::Result::Failed);
+        QCOMPARE(outcome_.StatusLine(), "Compile failed: " + failure + ".");
+        QVERIFY(FilesIn(materials_).isEmpty());
     }
 
     void textureOnlyNeedsNoShader()
@@ -256,7 +333,7 @@ private slots:
         QFETCH(CheckInput, mode);
         QFETCH(TextInput, field);
         QFETCH(QString, label);
-        for (const QString& bad : {QStringLiteral("a\" & del x"), QStringLiteral("a\r\nb")}) {
+        for (const QString& bad : {QStringLiteral("a\" & del x"), QStringLiteral("a\r\nb"), QString::fromUtf8("a\0b.txt", 7)}) {
             init();
             if (mode == CheckInput::BlendedMode)
                 BlendedRequest();
@@ -273,6 +350,150 @@ private slots:
             QVERIFY(FilesIn(materials_).isEmpty());
             QVERIFY(FilesIn(output_).isEmpty());
         }
+    }
+
+    void backslashIsRefusedWhereItWouldSeparateFolders_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<TextInput>("field");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("path") << CheckInput::VtfMode << TextInput::MaterialPath << true;
+        QTest::newRow("texture") << CheckInput::VmtMode << TextInput::BaseTexture << true;
+        QTest::newRow("blended path") << CheckInput::BlendedMode << TextInput::MaterialPath << true;
+        QTest::newRow("blended texture") << CheckInput::BlendedMode << TextInput::BaseTexture << true;
+        // Names and values that no one reads as a path of this system.
+        QTest::newRow("key words") << CheckInput::VmtMode << TextInput::KeyWords << false;
+        QTest::newRow("tint") << CheckInput::VmtMode << TextInput::EnvMapTint << false;
+        QTest::newRow("bump map") << CheckInput::VmtMode << TextInput::BumpMap << false;
+        QTest::newRow("tool texture") << CheckInput::VmtMode << TextInput::ToolTexture << false;
+    }
+
+    void backslashIsRefusedWhereItWouldSeparateFolders()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a backslash is the folder separator here");
+#endif
+        QFETCH(CheckInput, mode);
+        QFETCH(TextInput, field);
+        QFETCH(bool, refused);
+        if (mode == CheckInput::BlendedMode)
+            BlendedRequest();
+        else
+            UsualRequest(mode);
+        // A folder whose name holds a backslash is a real folder here.
+        const QString path = work_.filePath("materialsrc/a\\b");
+        QVERIFY(QDir().mkpath(path));
+        inputs_.texts[field] = field == TextInput::MaterialPath ? path : "sub\\" + inputs_.texts[field] + "x";
+        Run();
+        if (!refused) {
+            QCOMPARE(messages_.messages.size(), 1);
+            QVERIFY2(messages_.messages[0].second == "Completed", qPrintable(messages_.messages[0].first));
+            return;
+        }
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages_.messages[0].first.contains("\"" + WindowLabel(field) + "\" field holds a backslash"),
+                 qPrintable(messages_.messages[0].first));
+        QVERIFY(interpreter_.batches.isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+        QVERIFY(FilesIn(path).isEmpty());
+        QVERIFY(FilesIn(materials_).isEmpty());
+        QVERIFY(FilesIn(output_).isEmpty());
+    }
+
+    // cmd.exe reads 8,191 characters of a line: a batch whose compiler line
+    // would be longer is refused, with nothing written; one that fits runs.
+    void valuesTooLongTogetherAreRefused()
+    {
+        UsualRequest(CheckInput::VmtMode);
+        inputs_.texts[TextInput::KeyWords] = "x";
+        Run();
+        const qsizetype room = 8191 - BatchCommandLine().size() + 1;
+        QCOMPARE(messages_.messages, Messages{kCompleted});
+
+        for (const qsizetype length : {room, room + 1}) {
+            cleanup();
+            init();
+            UsualRequest(CheckInput::VmtMode);
+            inputs_.texts[TextInput::KeyWords] = QString(length, u'k');
+            Run();
+            if (length == room) {
+                QCOMPARE(BatchCommandLine().size(), 8191);
+                QCOMPARE(messages_.messages, Messages{kCompleted});
+                continue;
+            }
+            QCOMPARE(messages_.messages.size(), 1);
+            QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+            QVERIFY2(messages_.messages[0].first.contains("the values are too long together"),
+                     qPrintable(messages_.messages[0].first));
+            QVERIFY(messages_.messages[0].first.contains("8,192 characters"));
+            QVERIFY(interpreter_.batches.isEmpty());
+            QVERIFY(FilesIn(".").isEmpty());
+            QVERIFY(FilesIn(materials_).isEmpty());
+            QCOMPARE(outcome_.StatusLine(), QStringLiteral("Nothing was compiled."));
+        }
+    }
+
+    // The batch is written in the code page the interpreter reads it in; a
+    // value it cannot carry is refused by its field before anything is written.
+    void valuesMustFitTheInterpretersCodePage_data()
+    {
+        QTest::addColumn<unsigned>("codePage");
+        QTest::addColumn<TextInput>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");   // empty: refused
+        QTest::addColumn<QString>("refusal");      // the field's label and the character named
+        QTest::newRow("437 texture") << 437u << TextInput::BaseTexture << "mur_été.tga"
+                                     << QByteArray(" -mkdir mur_\x82t\x82.tga") << "";
+        QTest::newRow("437 folder") << 437u << TextInput::MaterialPath << "brique_ü"
+                                    << QByteArray("brique_\x81 & if errorlevel 1") << "";
+        QTest::newRow("850 key words") << 850u << TextInput::KeyWords << "Ærø"
+                                       << QByteArray(" %%keywords \x92r\x9B ") << "";
+        QTest::newRow("1252 tint") << 1252u << TextInput::EnvMapTint << "€5" << QByteArray(" $envmaptint \x80" "5 ")
+                                   << "";
+        QTest::newRow("UTF-8 shader") << 65001u << TextInput::Shader << "材质"
+                                      << QByteArray(" -shader \xE6\x9D\x90\xE8\xB4\xA8 ") << "";
+        QTest::newRow("437 euro") << 437u << TextInput::KeyWords << "rock €" << QByteArray() << "\"Key Words\" field holds \"€\"";
+        QTest::newRow("850 texture") << 850u << TextInput::BaseTexture << "fő.tga" << QByteArray()
+                                     << "\"Base Texture\" field holds \"ő\"";
+        QTest::newRow("1252 folder") << 1252u << TextInput::MaterialPath << "材" << QByteArray()
+                                     << "\"Path to Materialsrc Folder\" field holds \"材\"";
+        QTest::newRow("437 surrogate pair") << 437u << TextInput::ToolTexture << "a😀" << QByteArray()
+                                            << "\"Tool Texture\" field holds \"😀\"";
+    }
+
+    void valuesMustFitTheInterpretersCodePage()
+    {
+        QFETCH(unsigned, codePage);
+        QFETCH(TextInput, field);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, refusal);
+        UsualRequest(CheckInput::VmtMode);
+        interpreter_.codePage = codePage;
+        if (field == TextInput::MaterialPath) {
+            materials_ = work_.filePath("materialsrc/" + value);
+            QVERIFY(QDir().mkpath(materials_));
+            inputs_.texts[field] = materials_;
+        } else {
+            inputs_.texts[field] = value;
+        }
+        const QString output = work_.filePath("materials/" + QFileInfo(materials_).fileName() + "/"
+                                              + QFileInfo(inputs_.texts[TextInput::BaseTexture]).completeBaseName());
+        interpreter_.outputs = QStringList{output + ".vtf", output + ".vmt"};
+        Run();
+        if (refusal.isEmpty()) {
+            QCOMPARE(messages_.messages, Messages{kCompleted});
+            QVERIFY2(interpreter_.batchContents.value(0).contains(written), interpreter_.batchContents.value(0).constData());
+            return;
+        }
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages_.messages[0].first.contains(refusal), qPrintable(messages_.messages[0].first));
+        QVERIFY(messages_.messages[0].first.contains(QString::number(codePage)));
+        QVERIFY(interpreter_.batches.isEmpty());
+        QVERIFY(FilesIn(".").isEmpty());
+        QVERIFY(FilesIn(materials_).isEmpty());
     }
 
     void optionsFileFailureStopsTheRun()
@@ -299,13 +520,13 @@ private slots:
         QCOMPARE(FilesIn(materials_), QStringList{"wall.txt"});
     }
 
+    // The user's own lines count during the run, and come back afterwards.
     void anEarlierOptionsFileIsPutBack()
     {
         UsualRequest(CheckInput::VtfMode);
-        inputs_.checks[CheckInput::NoLod] = 0;
         QVERIFY(WriteFile(materials_ + "/wall.txt", "nonice 1\n"));
         Run();
-        QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{""});
+        QCOMPARE(interpreter_.optionsDuringRun, QList<QByteArray>{"nonice 1\n&nolod\r\n"});
         QCOMPARE(ReadAll(materials_ + "/wall.txt"), QByteArray("nonice 1\n"));
         QCOMPARE(messages_.messages, Messages{kCompleted});
     }

@@ -5,17 +5,49 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// The window's request for wall.tga in `folder`, with $nolod checked.
+FakeCompileInputs WallWithNoLod(const QString& folder)
+{
+    FakeCompileInputs inputs;
+    inputs.texts[TextInput::MaterialPath] = folder;
+    inputs.texts[TextInput::BaseTexture] = "wall.tga";
+    inputs.checks[CheckInput::NoLod] = 1;
+    return inputs;
+}
+
+QStringList Notes(const QString& dataFolder)
+{
+    return QDir(dataFolder + "/tst_compileoptionsfile/compiles-in-progress").entryList({"*.json"}, QDir::Files);
+}
 
 }  // namespace
 
 class CompileOptionsFileTest : public QObject {
     Q_OBJECT
 
+private:
+    QTemporaryDir data_;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(data_.isValid());
+        UseDataFolder(data_.path());
+    }
+
+    void cleanup() { QCOMPARE(Notes(data_.path()), QStringList()); }
+
     void location_data()
     {
         QTest::addColumn<QString>("texture");
@@ -74,21 +106,181 @@ private slots:
         QVERIFY(messages.messages.isEmpty());
     }
 
-    void putsBackAFileThatWasThere()
+    void usersOwnLinesComeFirst_data()
     {
+        QTest::addColumn<QByteArray>("own");
+        QTest::addColumn<bool>("noLod");
+        QTest::addColumn<QByteArray>("duringRun");
+        QTest::newRow("CR LF ended") << QByteArray("nocompress\r\n") << true << QByteArray("nocompress\r\n&nolod\r\n");
+        QTest::newRow("LF ended") << QByteArray("nocompress\n") << true << QByteArray("nocompress\n&nolod\r\n");
+        QTest::newRow("no line end") << QByteArray("nocompress") << true << QByteArray("nocompress\r\n&nolod\r\n");
+        QTest::newRow("window's line wins") << QByteArray("nolod 0") << true << QByteArray("nolod 0\r\n&nolod\r\n");
+        QTest::newRow("empty") << QByteArray() << true << QByteArray("&nolod\r\n");
+        QTest::newRow("no flags") << QByteArray("nocompress") << false << QByteArray("nocompress");
+    }
+
+    // During the run both count; afterwards the user's bytes are back, in
+    // the same file, and the copy that kept them meanwhile is gone.
+    void usersOwnLinesComeFirst()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(bool, noLod);
+        QFETCH(QByteArray, duringRun);
         QTemporaryDir dir;
-        QVERIFY(WriteFile(dir.filePath("wall.txt"), "the user's own notes\n"));
-        FakeCompileInputs inputs;
-        inputs.texts[TextInput::MaterialPath] = dir.path();
-        inputs.texts[TextInput::BaseTexture] = "wall.tga";
-        inputs.checks[CheckInput::NoLod] = 1;
+        const QString file = dir.filePath("wall.txt");
+        QVERIFY(WriteFile(file, own));
+        FakeCompileInputs inputs = WallWithNoLod(dir.path());
+        inputs.checks[CheckInput::NoLod] = noLod ? 1 : 0;
         RecordingMessageSink messages;
         CompileOptionsFile options;
         QVERIFY(options.Write(inputs, messages));
-        QCOMPARE(ReadAll(dir.filePath("wall.txt")), QByteArray("&nolod\r\n"));
+        QCOMPARE(ReadAll(file), duringRun);
+        QCOMPARE(ReadAll(KeptCopyLocation(file)), own);
+        QCOMPARE(Notes(data_.path()).size(), 1);
         options.Remove(messages);
-        QCOMPARE(ReadAll(dir.filePath("wall.txt")), QByteArray("the user's own notes\n"));
+        QCOMPARE(ReadAll(file), own);
+        QVERIFY(!QFileInfo::exists(KeptCopyLocation(file)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wall.txt"});
         QVERIFY(messages.messages.isEmpty());
+    }
+
+    void putBackKeepsTheFileItself()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("checks inodes and permission bits");
+#else
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        const QString link = dir.filePath("shared-options.txt");
+        QVERIFY(WriteFile(file, "nonice\n"));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+        RecordingMessageSink messages;
+        CompileOptionsFile options;
+        QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(ReadAll(link), QByteArray("nonice\n&nolod\r\n"));   // the same file all along
+        options.Remove(messages);
+
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_nlink, nlink_t(2));
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(ReadAll(link), QByteArray("nonice\n"));
+        QVERIFY(messages.messages.isEmpty());
+#endif
+    }
+
+    // Putting back fails (a folder stands in the file's place): the user's
+    // bytes stay in their copy, and the next start puts them back.
+    void failedPutBackKeepsTheCopyForTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        QVERIFY(WriteFile(file, "nonice\n"));
+        RecordingMessageSink messages;
+        {
+            CompileOptionsFile options;
+            QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
+            QVERIFY(QFile::remove(file) && QDir().mkdir(file));
+            options.Remove(messages);
+        }
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages.messages[0].first.contains(QDir::toNativeSeparators(KeptCopyLocation(file))),
+                 qPrintable(messages.messages[0].first));
+        QCOMPARE(ReadAll(KeptCopyLocation(file)), QByteArray("nonice\n"));
+
+        // While the copy is there, no compile may take it for the user's file.
+        CompileOptionsFile blocked;
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(!blocked.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(messages.messages.size(), 2);
+        QCOMPARE(messages.messages[1].second, QStringLiteral("Error - File Not Found"));
+
+        QCOMPARE(PutBackAfterEndedRuns(), QStringList());
+        QCOMPARE(ReadAll(file), QByteArray("nonice\n"));
+        QVERIFY(!QFileInfo::exists(KeptCopyLocation(file)));
+    }
+
+    void afterARunThatEndedEarly_data()
+    {
+        QTest::addColumn<QByteArray>("own");          // "-" for no file of the user's
+        QTest::addColumn<QByteArray>("leftAs");       // the file as the next start finds it; "-" for missing
+        QTest::addColumn<bool>("copyRemoved");        // the user removed the copy meanwhile
+        QTest::addColumn<QByteArray>("result");       // "-" for removed
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("own file, mid-run") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << false
+                                           << QByteArray("nonice") << false;
+        QTest::newRow("own file, cut short") << QByteArray("nonice") << QByteArray("noni") << false
+                                             << QByteArray("nonice") << false;
+        QTest::newRow("own file, not yet changed") << QByteArray("nonice") << QByteArray("nonice") << false
+                                                   << QByteArray("nonice") << false;
+        QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("nonice")
+                                        << false;
+        QTest::newRow("own file, edited since") << QByteArray("nonice") << QByteArray("dxt5\n") << false
+                                                << QByteArray("dxt5\n") << true;
+        QTest::newRow("copy dealt with") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << true
+                                         << QByteArray("nonice\r\n&nolod\r\n") << false;
+        QTest::newRow("made by the run") << QByteArray("-") << QByteArray("&nolod\r\n") << false << QByteArray("-")
+                                         << false;
+        QTest::newRow("made by the run, edited since") << QByteArray("-") << QByteArray("mine\n") << false
+                                                       << QByteArray("mine\n") << false;
+    }
+
+    // What the next start does with a note whose process ended mid-run.
+    void afterARunThatEndedEarly()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArray, leftAs);
+        QFETCH(bool, copyRemoved);
+        QFETCH(QByteArray, result);
+        QFETCH(bool, problem);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        if (own != "-")
+            QVERIFY(WriteFile(file, own));
+        RecordingMessageSink messages;
+        {
+            // Written, never removed: the note outlives the run's lock.
+            CompileOptionsFile options;
+            QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
+        }
+        QCOMPARE(Notes(data_.path()).size(), 1);
+        QVERIFY(leftAs == "-" ? QFile::remove(file) : WriteFile(file, leftAs));
+        if (copyRemoved)
+            QVERIFY(QFile::remove(KeptCopyLocation(file)));
+
+        const QStringList problems = PutBackAfterEndedRuns();
+        QCOMPARE(problems.size(), problem ? 1 : 0);
+        if (result == "-")
+            QVERIFY(!QFileInfo::exists(file));
+        else
+            QCOMPARE(ReadAll(file), result);
+        // The copy goes once the user's bytes are back, and stays otherwise.
+        QCOMPARE(QFileInfo::exists(KeptCopyLocation(file)), problem);
+        if (problem)
+            QVERIFY(problems[0].contains(QDir::toNativeSeparators(KeptCopyLocation(file))));
+        QVERIFY(messages.messages.isEmpty());
+    }
+
+    // A run that goes on (here in this process) keeps its files.
+    void runThatGoesOnIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        QVERIFY(WriteFile(file, "nonice"));
+        RecordingMessageSink messages;
+        CompileOptionsFile options;
+        QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(PutBackAfterEndedRuns(), QStringList());
+        QCOMPARE(ReadAll(file), QByteArray("nonice\r\n&nolod\r\n"));
+        QCOMPARE(Notes(data_.path()).size(), 1);
+        options.Remove(messages);
+        QCOMPARE(ReadAll(file), QByteArray("nonice"));
     }
 
     void emptyTextureWritesNothing()

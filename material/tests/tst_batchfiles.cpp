@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,11 +51,11 @@ private slots:
         QVERIFY(vmt.WriteVMT(dir.filePath("vmt.bat"), messages));
         QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages));
         QCOMPARE(ReadAll(dir.filePath("vmt.bat")),
-                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick\r\n"
+                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick & if errorlevel 1 exit /b 1\r\n"
                             "\"%sourcesdk%\\bin\\vtex\" -nopause -shader lightmappedgeneric "
                             "-vmtparam $surfaceprop brick -mkdir wall.tga"));
         QCOMPARE(ReadAll(dir.filePath("vtf.bat")),
-                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick\r\n"
+                 QByteArray("@echo off\r\ncd /d C:\\sdk\\materialsrc\\brick & if errorlevel 1 exit /b 1\r\n"
                             "\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir wall.tga"));
         QVERIFY(messages.messages.isEmpty());
     }
@@ -185,7 +186,7 @@ private slots:
         vmt.SetMaterialPath(QStringLiteral("D:\\my mods (old)\\100%\\"));
         QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages));
         QCOMPARE(QString::fromUtf8(ReadAll(dir.filePath("vtf.bat"))).split("\r\n").value(1),
-                 QStringLiteral("cd /d \"D:\\my mods (old)\\100%%\\\""));
+                 QStringLiteral("cd /d \"D:\\my mods (old)\\100%%\\\" & if errorlevel 1 exit /b 1"));
     }
 
     void refusesValuesThatCannotBeCarried_data()
@@ -194,6 +195,7 @@ private slots:
         QTest::newRow("quote") << "a\"b";
         QTest::newRow("line feed") << "a\nb";
         QTest::newRow("carriage return") << "a\rb";
+        QTest::newRow("NUL") << QString::fromUtf8("a\0b", 3);
     }
 
     void refusesValuesThatCannotBeCarried()
@@ -214,6 +216,30 @@ private slots:
             QCOMPARE(messages.messages.size(), 1);
             QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
         }
+    }
+
+    // cmd.exe reads the batch in the console's code page; a value that the
+    // code page cannot carry leaves no batch at all.
+    void writesInTheGivenCodePage()
+    {
+        QTemporaryDir dir;
+        RecordingMessageSink messages;
+        VMT vmt = BrickWall();
+        vmt.SetMaterialPath(QStringLiteral("C:\\matériaux"));
+        vmt.SetBaseTexture(QStringLiteral("mur été.tga"));
+        QVERIFY(vmt.WriteVTF(dir.filePath("vtf.bat"), messages, 850));
+        QCOMPARE(ReadAll(dir.filePath("vtf.bat")),
+                 QByteArray("@echo off\r\ncd /d C:\\mat\x82riaux & if errorlevel 1 exit /b 1\r\n"
+                            "\"%sourcesdk%\\bin\\vtex\" -nopause -mkdir \"mur \x82t\x82.tga\""));
+        QVERIFY(vmt.WriteVTF(dir.filePath("utf8.bat"), messages));
+        QVERIFY(ReadAll(dir.filePath("utf8.bat")).contains("mur \xC3\xA9t\xC3\xA9.tga"));
+
+        vmt.SetBaseTexture(QStringLiteral("mur €.tga"));
+        QVERIFY(!vmt.WriteVTF(dir.filePath("vtf.bat"), messages, 850));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages.messages[0].first.contains(QStringLiteral("code page 850")), qPrintable(messages.messages[0].first));
+        QVERIFY(ReadAll(dir.filePath("vtf.bat")).contains("\x82riaux"));   // the earlier batch stays whole
     }
 
     void reportsWhatCannotBeWritten_data()
@@ -239,6 +265,64 @@ private slots:
         QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
         QVERIFY(messages.messages[0].first.contains(relativePath.section('/', 0, 0)));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+    }
+
+    // cmd.exe reads lines of 8,191 characters at most: either line that
+    // would be longer leaves no batch behind.
+    void refusesLinesCmdWouldNotRead_data()
+    {
+        QTest::addColumn<bool>("folderLine");
+        QTest::addColumn<int>("excess");
+        QTest::newRow("command line, longest") << false << 0;
+        QTest::newRow("command line, one more") << false << 1;
+        QTest::newRow("folder line, longest") << true << 0;
+        QTest::newRow("folder line, one more") << true << 1;
+    }
+
+    void refusesLinesCmdWouldNotRead()
+    {
+        QFETCH(bool, folderLine);
+        QFETCH(int, excess);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("vtf.bat");
+        VMT vmt = BrickWall();
+        RecordingMessageSink usual;
+        QVERIFY(vmt.WriteVTF(path, usual));
+        const qsizetype line = QString::fromUtf8(ReadAll(path)).split("\r\n").value(folderLine ? 1 : 2).size();
+        const qsizetype room = 8191 - line + excess;
+        if (folderLine)
+            vmt.SetMaterialPath(QStringLiteral("C:\\sdk\\materialsrc\\brick") + QString(room, u'x'));
+        else
+            vmt.SetBaseTexture(QString(room, u'x') + QStringLiteral("wall.tga"));
+        QVERIFY(QFile::remove(path));
+        RecordingMessageSink messages;
+        QCOMPARE(vmt.WriteVTF(path, messages), excess == 0);
+        QCOMPARE(QFile::exists(path), excess == 0);
+        if (excess == 0) {
+            QCOMPARE(QString::fromUtf8(ReadAll(path)).split("\r\n").value(folderLine ? 1 : 2).size(), 8191);
+            return;
+        }
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(messages.messages[0].first.contains("the values are too long together"),
+                 qPrintable(messages.messages[0].first));
+    }
+
+    // A batch file that is a link is replaced itself: what it points to stays.
+    void replacesALinkInsteadOfWritingThroughIt()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("precious.txt");
+        QVERIFY(WriteFile(target, "keep me"));
+        QVERIFY(QFile::link(target, dir.filePath("vmt.bat")));
+        RecordingMessageSink messages;
+        QVERIFY(BrickWall().WriteVMT(dir.filePath("vmt.bat"), messages));
+        QCOMPARE(ReadAll(target), QByteArray("keep me"));
+        QVERIFY(!QFileInfo(dir.filePath("vmt.bat")).isSymLink());
+        QVERIFY(ReadAll(dir.filePath("vmt.bat")).startsWith("@echo off\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"precious.txt", "vmt.bat"}));
+        QVERIFY(messages.messages.isEmpty());
     }
 
     void replacesAnEarlierBatch()

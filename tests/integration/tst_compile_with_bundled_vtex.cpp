@@ -23,6 +23,58 @@ class CompileWithBundledVtexTest : public QObject {
 private slots:
     void initTestCase() { qputenv("sourcesdk", QByteArray(MATWRIGHT_SDK_DIR)); }
 
+    void failedCompileIsReportedAsFailed_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("keyWords");
+        QTest::addColumn<bool>("compiles");
+        QTest::newRow("300 x 200") << 300 << "" << false;   // sides must be powers of two
+        // Unless the compiler reads it as a value, it prints its usage and writes nothing.
+        QTest::newRow("-help as key words") << 64 << "-help" << true;
+    }
+
+    // "Completed" only when the compiler ended well and wrote its files;
+    // otherwise one "Error" message that says why.
+    void failedCompileIsReportedAsFailed()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, keyWords);
+        QFETCH(bool, compiles);
+        QTemporaryDir sdk;
+        const QString source = sdk.filePath("materialsrc/brick");
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY(QDir::setCurrent(sdk.path()));
+        const std::vector<std::uint8_t> tga = vtex::test::EncodeTga(vtex::test::MakeBrickTexture(width, 32), {});
+        QVERIFY(WriteFile(source + "/wall.tga", QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
+        FakeCompileInputs inputs;
+        inputs.checks[CheckInput::VmtMode] = 1;
+        inputs.checks[CheckInput::QuietCompile] = 1;
+        inputs.texts[TextInput::MaterialPath] = source;
+        inputs.texts[TextInput::Shader] = "LightmappedGeneric";
+        inputs.texts[TextInput::BaseTexture] = "wall.tga";
+        inputs.texts[TextInput::KeyWords] = keyWords;
+        RecordingMessageSink messages;
+        std::unique_ptr<CommandInterpreter> interpreter = MakeDefaultCommandInterpreter();
+        const CompileOutcome outcome = CompileCommand(inputs, messages, *interpreter).Run();
+
+        QCOMPARE(messages.messages.size(), 1);
+        const bool written = QFile::exists(sdk.filePath("materials/brick/wall.vtf"));
+        if (!compiles || !written) {
+            // 300 x 200 always; "-help" while the compiler still takes it for its option.
+            QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+            QCOMPARE(outcome.result, CompileOutcome::Result::Failed);
+            QCOMPARE(messages.messages[0].first, "The compile failed: " + outcome.failure + ".");
+            QVERIFY(!written);
+            if (!compiles)
+                QCOMPARE(outcome.failure, QStringLiteral("vtex exited with status 1"));
+        } else {
+            QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
+            QVERIFY(ReadAll(sdk.filePath("materials/brick/wall.vmt")).contains("\"%keywords\" \"" + keyWords.toUtf8()));
+        }
+        QCOMPARE(QDir(source).entryList(QDir::Files), QStringList{"wall.tga"});
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    }
+
     void compilesTextureAndMaterial_data()
     {
         QTest::addColumn<CheckInput>("mode");
@@ -56,10 +108,14 @@ private slots:
         inputs.texts[TextInput::EnvMapTint] = "[ .5 .5 .75]";
         RecordingMessageSink messages;
         std::unique_ptr<CommandInterpreter> interpreter = MakeDefaultCommandInterpreter();
-        CompileCommand(inputs, messages, *interpreter).Run();
+        const CompileOutcome outcome = CompileCommand(inputs, messages, *interpreter).Run();
 
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
+        QStringList written{QDir::toNativeSeparators("materials/old brick/wall.vtf")};
+        if (mode == CheckInput::VmtMode)
+            written.append(QDir::toNativeSeparators("materials/old brick/wall.vmt"));
+        QCOMPARE(outcome.shown, written);
         QCOMPARE(QDir(source).entryList(QDir::Files), QStringList{"wall.tga"});
 
         const QString output = sdk.filePath("materials/old brick/");

@@ -18,6 +18,8 @@ QList<FakeVtexRun> ReadFakeVtexLog(const QString& logPath)
             runs.append(FakeVtexRun{});
         } else if (runs.isEmpty()) {
             continue;
+        } else if (key == "pid") {
+            runs.last().processId = value.toLongLong();
         } else if (key == "cwd") {
             runs.last().workingDirectory = QString::fromUtf8(value);
         } else if (key == "arg") {

@@ -6,6 +6,7 @@
 
 // One run of the stand-in compiler, read back from its log file.
 struct FakeVtexRun {
+    qint64 processId = 0;
     QString workingDirectory;
     QStringList arguments;
     bool hadOptionsFile = false;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
 
 // Small file helpers for tests.
 
@@ -23,4 +24,12 @@ inline bool WriteExecutable(const QString& path, const QByteArray& bytes)
 {
     return WriteFile(path, bytes)
            && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
+}
+
+// Points the user's data folder, where Matwright notes the compiles in
+// progress, at `folder`, so that a test neither reads nor leaves anything in
+// the real one.
+inline void UseDataFolder(const QString& folder)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
 }

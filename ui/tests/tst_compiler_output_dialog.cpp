@@ -5,7 +5,11 @@
 #include "FakeVtexLog.h"
 #include "UiTestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,12 +55,50 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        const int status = window.Run(Shell(QStringLiteral("echo compiling; sleep 0.4; echo done; exit 3"),
-                                            temp.path(), {QStringLiteral("-nopause")}));
-        QCOMPARE(status, 3);
+        const BatchResult result = window.Run(Shell(QStringLiteral("echo compiling; sleep 0.4; echo done"),
+                                                    temp.path(), {QStringLiteral("-nopause")}));
+        QVERIFY(result.Succeeded());
         QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("only %1 ticks").arg(ticks)));
         QCOMPARE(window.OutputText(), QStringLiteral("compiling\ndone\n"));
         QVERIFY(!window.isVisible());
+    }
+
+    // A failure stays on screen even with "-nopause", with what ended it,
+    // until the user closes the window.
+    void failureStaysOpenWithNoPause()
+    {
+        CompilerOutputDialog window;
+        bool openAfterEnd = false;
+        QString status;
+        WhenReady([&] { return !window.ProgramRunning() && window.OutputText().contains(QStringLiteral("exited")); },
+                  [&] {
+                      openAfterEnd = window.isVisible();
+                      status = window.findChild<QLabel*>(QStringLiteral("status"))->text();
+                      window.reject();
+                  });
+        const BatchResult result = window.Run(Shell(QStringLiteral("echo 'error: 300 x 200' >&2; exit 3"), temp.path(),
+                                                    {QStringLiteral("-nopause")}));
+        QVERIFY(openAfterEnd);
+        QCOMPARE(result.exitStatus, 3);
+        QCOMPARE(result.failure, QStringLiteral("sh exited with status 3"));
+        QCOMPARE(window.OutputText(), QStringLiteral("error: 300 x 200\nsh exited with status 3.\n"));
+        QCOMPARE(status, QStringLiteral("sh exited with status 3. Close this window to go on."));
+    }
+
+    // No message needs a sideways scroll.
+    void longLinesWrap()
+    {
+        CompilerOutputDialog window;
+        const QString line(600, u'w');
+        WhenReady([&] { return !window.ProgramRunning() && window.OutputText().contains(line); },
+                  [&] {
+                      QApplication::processEvents();
+                      auto* output = window.findChild<QPlainTextEdit*>(QStringLiteral("output"));
+                      QCOMPARE(output->horizontalScrollBar()->maximum(), 0);
+                      QVERIFY(output->document()->documentLayout()->documentSize().height() > 3);
+                      window.reject();
+                  });
+        window.Run(Shell(QStringLiteral("echo %1 >&2; exit 1").arg(line), temp.path(), {QStringLiteral("-nopause")}));
     }
 
     void runsTheCompilerInItsFolderWithItsArguments()
@@ -65,7 +107,7 @@ private slots:
         CompilerOutputDialog window;
         const QStringList arguments{QStringLiteral("-nopause"), QStringLiteral("-shader"),
                                     QStringLiteral("two words"), QStringLiteral("wall.tga")};
-        QCOMPARE(window.Run(Launch(kFakeVtex, arguments, temp.path())), 0);
+        QVERIFY(window.Run(Launch(kFakeVtex, arguments, temp.path())).Succeeded());
         const QList<FakeVtexRun> runs = ReadFakeVtexLog(temp.filePath(QStringLiteral("vtex.log")));
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].arguments, arguments);
@@ -85,7 +127,7 @@ private slots:
                       openWhileWaiting = window.isVisible() && window.ProgramRunning();
                       window.reject();
                   });
-        QCOMPARE(window.Run(Launch(kFakeVtex, {QStringLiteral("wall.tga")}, temp.path())), 0);
+        QVERIFY(window.Run(Launch(kFakeVtex, {QStringLiteral("wall.tga")}, temp.path())).Succeeded());
         QVERIFY(openWhileWaiting);
         QVERIFY(!window.ProgramRunning());
         QCOMPARE(ReadFakeVtexLog(temp.filePath(QStringLiteral("vtex.log"))).size(), 1);
@@ -107,7 +149,7 @@ private slots:
                       openAfterEnd = window.isVisible();
                       window.reject();
                   });
-        QCOMPARE(window.Run(Shell(QStringLiteral("echo finished"), temp.path())), 0);
+        QVERIFY(window.Run(Shell(QStringLiteral("echo finished"), temp.path())).Succeeded());
         QVERIFY(openAfterEnd);
     }
 
@@ -126,9 +168,9 @@ private slots:
                   });
         QElapsedTimer clock;
         clock.start();
-        const int status = window.Run(Shell(QStringLiteral("echo waiting; read line; sleep 30"), temp.path()));
+        const BatchResult result = window.Run(Shell(QStringLiteral("echo waiting; read line; sleep 30"), temp.path()));
         QCOMPARE(closes, 2);
-        QCOMPARE(status, -1);
+        QCOMPARE(result.failure, QStringLiteral("sh was stopped before it ended"));
         QVERIFY(clock.elapsed() < 20000);
     }
 
@@ -154,7 +196,9 @@ private slots:
             text = window.OutputText();
             window.reject();
         });
-        QCOMPARE(window.Run(launch), 1);
+        const BatchResult result = window.Run(launch);
+        QCOMPARE(result.exitStatus, 1);
+        QVERIFY(!result.Succeeded());
         QVERIFY2(text.contains(shown), qPrintable(text));
     }
 

@@ -1,6 +1,8 @@
 // A Compile from the window in each mode, through the window's own command
 // interpreter and a stand-in compiler found under sourcesdk.
+#include "CompileOptionsFile.h"
 #include "CompilerOutputDialog.h"
+#include "FakeCompileInputs.h"
 #include "FakeVtexLog.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
@@ -12,12 +14,27 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using Messages = QList<QPair<QString, QString>>;
 
 const QPair<QString, QString> kCompleted{QStringLiteral("Execution of vtex.exe has completed.\t\t"),
                                          QStringLiteral("Completed")};
+
+// Sets an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name) { qputenv(name_, value); }
+    ~ScopedVariable() { qunsetenv(name_); }
+
+private:
+    const char* name_;
+};
 
 }  // namespace
 
@@ -38,6 +55,7 @@ private slots:
         materials = root.filePath(QStringLiteral("materialsrc/brick"));
         output = root.filePath(QStringLiteral("materials/brick"));
         QVERIFY(root.mkpath(materials) && root.mkpath(output) && root.mkpath(QStringLiteral("run")));
+        UseDataFolder(root.filePath(QStringLiteral("data")));
         for (const char* name : {"wall.tga", "wall_normal.tga", "dirt.tga"}) {
             QFile file(QDir(materials).filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -77,6 +95,130 @@ private slots:
         QCOMPARE(ui->messages->messages, Messages{kCompleted});
         QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
         QVERIFY(QFile::exists(QStringLiteral("vmt.bat")));
+        QCOMPARE(ui->window->StatusText(),
+                 QDir::toNativeSeparators(QStringLiteral("Wrote materials/brick/wall.vtf and materials/brick/wall.vmt.")));
+    }
+
+    void failedCompile_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("texture and material") << "vmtCheck";
+        QTest::newRow("texture only") << "vtfCheck";
+    }
+
+    // With "No Pause" too, the output window stays open on a failure and
+    // shows the compiler's message and how it ended; then one "Error".
+    void failedCompile()
+    {
+        QFETCH(QString, mode);
+        const ScopedVariable failing("MATWRIGHT_FAKE_VTEX_EXIT", "1");
+        if (auto* box = ui->Get<QCheckBox>(qPrintable(mode)); !box->isChecked())
+            box->click();
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        bool open = false;
+        QString shown;
+        CompilerOutputDialog* window = nullptr;
+        WhenReady(
+            [&] {
+                window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+                return window && !window->ProgramRunning() && window->OutputText().contains(QStringLiteral("exited"));
+            },
+            [&] {
+                open = window->isVisible() && ui->messages->messages.isEmpty();
+                shown = window->OutputText();
+                window->close();
+            });
+        ui->Get<QAbstractButton>("button1")->click();
+        QVERIFY(open);
+        QVERIFY2(shown.contains(QStringLiteral("fake vtex: error: wall.tga: the image is 300 x 200")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("vtex exited with status 1.\n")), qPrintable(shown));
+        QCOMPARE(ui->messages->messages,
+                 (Messages{{QStringLiteral("The compile failed: vtex exited with status 1."), QStringLiteral("Error")}}));
+        QCOMPARE(ui->window->StatusText(), QStringLiteral("Compile failed: vtex exited with status 1."));
+        QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
+    }
+
+    // Closing the window twice stops a compiler that does not end.
+    void stoppedByTheUser()
+    {
+        const ScopedVariable slow("MATWRIGHT_FAKE_VTEX_HOLD", QFile::encodeName(QDir(temp.path()).filePath("never")));
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        WhenReady(
+            [] {
+                auto* window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+                return window && window->OutputText().contains(QStringLiteral("fake vtex:"));
+            },
+            [] {
+                QApplication::activeModalWidget()->close();
+                QApplication::activeModalWidget()->close();
+            });
+        ui->Get<QAbstractButton>("button1")->click();
+        QCOMPARE(ui->messages->messages,
+                 (Messages{{QStringLiteral("The compile failed: vtex was stopped before it ended."),
+                            QStringLiteral("Error")}}));
+        QCOMPARE(ui->window->StatusText(), QStringLiteral("Compile failed: vtex was stopped before it ended."));
+        QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
+    }
+
+    // The user's own options count during the run, the window's after them,
+    // and the file comes back byte for byte, as the same file.
+    void usersOwnOptionsFileIsMergedAndPutBack()
+    {
+        const QString own = QDir(materials).filePath(QStringLiteral("wall.txt"));
+        QVERIFY(WriteFile(own, "nocompress"));
+#ifdef Q_OS_UNIX
+        const QString link = QDir(temp.path()).filePath(QStringLiteral("options-link.txt"));
+        QFile::remove(link);
+        QCOMPARE(::link(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()), 0);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &before), 0);
+#endif
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        ui->Get<QCheckBox>("nolodBox")->setChecked(true);
+        ui->Get<QAbstractButton>("button1")->click();
+
+        const QList<FakeVtexRun> runs = ReadFakeVtexLog(log);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].optionsContent, QByteArray("nocompress\r\n&nolod\r\n"));
+        QCOMPARE(ui->messages->messages, Messages{kCompleted});
+        QCOMPARE(ReadAll(own), QByteArray("nocompress"));
+        QCOMPARE(QDir(materials).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("wall.txt")),
+                 QStringList{QStringLiteral("wall.txt")});
+#ifdef Q_OS_UNIX
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_nlink, nlink_t(2));
+        QVERIFY(QFile::remove(link));
+#endif
+        QVERIFY(QFile::remove(own));
+    }
+
+    // At the start, a file that an ended run could not have put back is
+    // named in one message; otherwise the start is quiet.
+    void startNamesWhatCannotBePutBack()
+    {
+        ui->window->PutRightWhatEndedRunsLeft();
+        QVERIFY(ui->messages->messages.isEmpty());
+
+        const QString own = QDir(materials).filePath(QStringLiteral("dirt.txt"));
+        QVERIFY(WriteFile(own, "nonice"));
+        {
+            FakeCompileInputs inputs;   // a run that never ends well
+            inputs.texts[TextInput::MaterialPath] = materials;
+            inputs.texts[TextInput::BaseTexture] = QStringLiteral("dirt.tga");
+            inputs.checks[CheckInput::NoLod] = 1;
+            CompileOptionsFile options;
+            QVERIFY(options.Write(inputs, *ui->messages));
+        }
+        QVERIFY(WriteFile(own, "edited by hand since"));
+        ui->window->PutRightWhatEndedRunsLeft();
+        QCOMPARE(ui->messages->messages.size(), 1);
+        QCOMPARE(ui->messages->messages[0].second, QStringLiteral("Error"));
+        QVERIFY2(ui->messages->messages[0].first.contains(QDir::toNativeSeparators(KeptCopyLocation(own))),
+                 qPrintable(ui->messages->messages[0].first));
+        QCOMPARE(ReadAll(own), QByteArray("edited by hand since"));
+        QVERIFY(QFile::remove(own) && QFile::remove(KeptCopyLocation(own)));
     }
 
     void textureOnly()

@@ -423,7 +423,9 @@ private slots:
         QTRY_COMPARE(preview->Source().picture.Size(), QSize(8, 8));
         // The preview takes any file, and says in one line what it cannot show.
         QVERIFY(DropFile(preview, elsewhere + "/notes.txt"));
-        QTRY_VERIFY(preview->Source().error.startsWith("notes.txt: not an image that can be read"));
+        QTRY_VERIFY(preview->Source().error.startsWith("notes.txt: "));
+        QVERIFY(preview->Source().picture.IsNull());
+        QVERIFY(!preview->Source().error.contains('\n'));
     }
 
     // A file rewritten after it was checked is checked again before an image

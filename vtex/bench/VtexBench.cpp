@@ -1,12 +1,20 @@
-// Compiles a 2048 x 2048 opaque image to DXT1 and one with alpha to DXT5, each
-// with its full mip chain, with vtex and with its peers (nvcompress with and
-// without -fast, ImageMagick's DDS writer), and prints wall time, the PSNR of
-// the largest level against the source and peak memory side by side. It also
-// measures the candidate block encoders in-process, which is how vtex's was chosen.
+// Compiles four kinds of 2048 x 2048 image (noise, photo-like gradients, sharp
+// edges and text to DXT1; an alpha gradient to DXT5), each with its full mip
+// chain, with vtex and with its peers (nvcompress -fast, ImageMagick's DDS
+// writer, and the same pipeline with libsquish's cluster fit or stb_dxt alone
+// as the block encoder), on all CPUs and on two (taskset -c 0,1), and prints
+// wall time, the PSNR of the largest level and peak memory side by side, the
+// bound that reading and writing the files and stb_dxt's rate set, and last
+// the table for the README. It also measures the candidate block encoders
+// in-process, which is how vtex's was chosen, and vtex's peak memory on an
+// 8192 x 8192 image.
 //
-//   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep]
+//   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]
 #include "BlockCompressor.h"
 #include "DdsLevel.h"
+#include "PaletteError.h"
+#include "ImageLoader.h"
+#include "MipChain.h"
 #include "ImageMetrics.h"
 #include "ProcessRun.h"
 #include "TestTextures.h"
@@ -147,16 +155,104 @@ void PrintEncoderCandidates(const std::vector<Case>& cases)
     std::printf("\n");
 }
 
+// The child that runs vtex's pipeline (load, mip chain, blocks) with another
+// block encoder: vtex_bench --encode squish|stb IN OUT. OUT gets the largest
+// level's blocks.
+int EncodeChildMain(int argc, char** argv)
+{
+    if (argc != 5)
+        return 2;
+    const BlockEncoder encoder = std::strcmp(argv[2], "squish") == 0 ? BlockEncoder::SquishCluster : BlockEncoder::StbDxt;
+    try {
+        ThreadPool pool;
+        LoadedImage loaded = LoadImageFile(argv[3], &pool);
+        const BlockFormat format = loaded.alpha == AlphaKind::Opaque ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        const int levels = FullMipCount(loaded.image.width, loaded.image.height);
+        const std::vector<RgbaImage> chain = BuildMipChain(std::move(loaded.image), levels, {}, pool);
+        std::vector<const RgbaImage*> images;
+        for (const auto& level : chain)
+            images.push_back(&level);
+        const auto blocks = CompressImages(images, format, encoder, pool);
+        std::ofstream out(argv[4], std::ios::binary);
+        std::size_t total = 0;
+        for (const auto& level : blocks)
+            total += level.size();
+        out.write(reinterpret_cast<const char*>(blocks.front().data()), std::streamsize(blocks.front().size()));
+        // The smaller levels go to the file too, so that it writes what a compiler writes.
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            out.write(reinterpret_cast<const char*>(blocks[i].data()), std::streamsize(blocks[i].size()));
+        return out ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+std::optional<RgbaImage> LargestRawLevel(const fs::path& path, const Case& source, std::string& problem)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> blocks(CompressedSize(source.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1,
+                                                    source.image.width, source.image.height));
+    if (!in.read(reinterpret_cast<char*>(blocks.data()), std::streamsize(blocks.size()))) {
+        problem = "bad output";
+        return std::nullopt;
+    }
+    RgbaImage image = RgbaImage::Allocate(source.image.width, source.image.height);
+    squish::DecompressImage(image.pixels.get(), image.width, image.height, blocks.data(),
+                            source.alpha ? squish::kDxt5 : squish::kDxt1);
+    return image;
+}
+
+// The floor no compiler gets under: reading the source file and writing one
+// of the output's size, plus encoding the whole chain at stb_dxt's rate
+// spread over the threads. Read and write are timed in this process, best of
+// three; stb_dxt's rate on one thread.
+double BoundSeconds(const fs::path& source, const Case& c, std::size_t outputBytes, unsigned threads)
+{
+    double io = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<char> bytes(fs::file_size(source));
+        std::ifstream(source, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+        {
+            std::ofstream out(source.parent_path() / "bound.out", std::ios::binary);
+            out.write(bytes.data(), std::streamsize(std::min(outputBytes, bytes.size())));
+        }
+        io = std::min(io, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    ThreadPool one(1);
+    const int levels = FullMipCount(c.image.width, c.image.height);
+    RgbaImage copy = RgbaImage::Allocate(c.image.width, c.image.height);
+    std::memcpy(copy.pixels.get(), c.image.pixels.get(), copy.ByteCount());
+    const std::vector<RgbaImage> chain = BuildMipChain(std::move(copy), levels, {}, one);
+    std::vector<const RgbaImage*> images;
+    for (const auto& level : chain)
+        images.push_back(&level);
+    const auto start = std::chrono::steady_clock::now();
+    CompressImages(images, c.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1, BlockEncoder::StbDxt, one);
+    const double encode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return io + encode / threads;
+}
+
+std::string Figure(double value, const char* format)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--measure-child") == 0)
         return MeasureChildMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--encode") == 0)
+        return EncodeChildMain(argc, argv);
     std::string vtexProgram = VTEX_PROGRAM_PATH;
     int size = 2048;
     int runs = 5;
-    bool keep = false;
+    bool keep = false, large = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--vtex" && i + 1 < argc)
@@ -167,8 +263,10 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--no-8192")
+            large = false;
         else {
-            std::fprintf(stderr, "usage: vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep]\n");
+            std::fprintf(stderr, "usage: vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]\n");
             return 2;
         }
     }
@@ -183,10 +281,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path folder = folderTemplate;
+    const std::string self = fs::canonical("/proc/self/exe").string();
 
     std::vector<Case> cases;
-    cases.push_back({"opaque", "opaque.tga", MakeBrickTexture(size, size), false});
-    cases.push_back({"with alpha", "alpha.tga", MakeDecalTexture(size, size), true});
+    cases.push_back({"noise", "noise.tga", MakeNoiseImage(size, size), false});
+    cases.push_back({"photo-like gradients", "gradients.tga", MakeGradientImage(size, size), false});
+    cases.push_back({"sharp edges and text", "edges.tga", MakeEdgesAndTextImage(size, size), false});
+    cases.push_back({"alpha gradient", "alpha.tga", MakeAlphaGradientImage(size, size), true});
     for (const auto& c : cases) {
         TgaForm form;
         form.pixels = c.alpha ? TgaPixels::Rgba32 : TgaPixels::Rgb24;
@@ -197,67 +298,130 @@ int main(int argc, char** argv)
     int levels = 1;
     for (int s = size; s > 1; s >>= 1)
         ++levels;
-    std::printf("vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u hardware threads\n\n",
-                size, size, levels, runs, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned allThreads = UsableCpuCount();
+    std::printf("vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u usable CPUs, "
+                "block search on %s\n\n",
+                size, size, levels, runs, allThreads, SimdLevelName(DetectedSimdLevel()));
 
     PrintEncoderCandidates(cases);
 
     const std::string nvcompress = FindProgram({"nvcompress"});
     const std::string convert = FindProgram({"convert-im6.q16", "convert"});
+    const std::string taskset = FindProgram({"taskset"});
+    struct Setting {
+        std::string name;
+        std::vector<std::string> prefix;
+        unsigned threads;
+    };
+    std::vector<Setting> settings = {{std::to_string(allThreads) + " CPUs", {}, allThreads}};
+    if (!taskset.empty() && allThreads > 2)
+        settings.push_back({"2 CPUs (taskset -c 0,1)", {taskset, "-c", "0,1"}, 2});
+
+    std::vector<std::string> readme;  // the README's rows
     bool allGoalsMet = true;
-    for (const auto& c : cases) {
-        const std::string stem = fs::path(c.file).stem().string();
-        const char* bc = c.alpha ? "-bc3" : "-bc1";
-        const char* dxt = c.alpha ? "dxt5" : "dxt1";
-        std::vector<ToolRow> rows;
-        rows.push_back(MeasureTool("vtex", {vtexProgram, "-nopause", c.file}, folder, runs, c,
-                                   [&](std::string& p) { return LargestVtfLevel(folder / (stem + ".vtf"), p); }));
-        rows.push_back(MeasureTool("nvcompress -nocuda", {nvcompress, "-nocuda", "-repeat", bc, c.file, "nv.dds"},
-                                   folder, runs, c,
-                                   [&](std::string& p) { return LargestDdsLevel(folder / "nv.dds", p); }));
-        rows.push_back(MeasureTool("nvcompress -nocuda -fast",
-                                   {nvcompress, "-nocuda", "-fast", "-repeat", bc, c.file, "nvfast.dds"}, folder,
-                                   runs, c, [&](std::string& p) { return LargestDdsLevel(folder / "nvfast.dds", p); }));
-        rows.push_back(MeasureTool("ImageMagick DDS writer",
-                                   {convert, c.file, "-define", std::string("dds:compression=") + dxt, "-define",
-                                    "dds:mipmaps=" + std::to_string(levels - 1), "im.dds"},
-                                   folder, runs, c, [&](std::string& p) { return LargestDdsLevel(folder / "im.dds", p); }));
-        std::printf("%d x %d %s image to %s:\n", size, size, c.title, c.alpha ? "DXT5" : "DXT1");
-        std::printf("  %-38s %10s %14s %13s\n", "tool", "wall time", "PSNR level 0", "peak memory");
-        for (const auto& row : rows) {
-            if (!row.ran)
-                std::printf("  %-38s %s\n", row.name.c_str(), row.problem.c_str());
-            else
-                std::printf("  %-38s %8.3f s %11.2f dB %9.1f MiB\n", row.name.c_str(), row.seconds, row.psnr,
-                            row.peakMiB);
-        }
-        // The decoded image in the file's own channels: RGB for the opaque one.
-        const double decodedMiB = double(size) * size * (c.alpha ? 4 : 3) / (1024.0 * 1024.0);
-        const ToolRow& own = rows.front();
-        double fastestPeer = 0, bestPeerPsnr = 0;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            if (!rows[i].ran)
+    for (const auto& setting : settings) {
+        auto with = [&](std::vector<std::string> command) {
+            if (command.front().empty())
+                return command;
+            command.insert(command.begin(), setting.prefix.begin(), setting.prefix.end());
+            return command;
+        };
+        std::printf("==== %s ====\n\n", setting.name.c_str());
+        for (const auto& c : cases) {
+            const std::string stem = fs::path(c.file).stem().string();
+            const char* bc = c.alpha ? "-bc3" : "-bc1";
+            const char* dxt = c.alpha ? "dxt5" : "dxt1";
+            std::vector<ToolRow> rows;
+            rows.push_back(MeasureTool("vtex", with({vtexProgram, "-nopause", c.file}), folder, runs, c,
+                                       [&](std::string& p) { return LargestVtfLevel(folder / (stem + ".vtf"), p); }));
+            rows.push_back(MeasureTool("nvcompress -nocuda -fast",
+                                       with({nvcompress, "-nocuda", "-fast", "-repeat", bc, c.file, "nvfast.dds"}),
+                                       folder, runs, c,
+                                       [&](std::string& p) { return LargestDdsLevel(folder / "nvfast.dds", p); }));
+            rows.push_back(MeasureTool("ImageMagick DDS writer",
+                                       with({convert, c.file, "-define", std::string("dds:compression=") + dxt,
+                                             "-define", "dds:mipmaps=" + std::to_string(levels - 1), "im.dds"}),
+                                       folder, runs, c,
+                                       [&](std::string& p) { return LargestDdsLevel(folder / "im.dds", p); }));
+            rows.push_back(MeasureTool("libsquish cluster fit", with({self, "--encode", "squish", c.file, "sq.raw"}),
+                                       folder, std::min(runs, 3), c,
+                                       [&](std::string& p) { return LargestRawLevel(folder / "sq.raw", c, p); }));
+            rows.push_back(MeasureTool("stb_dxt alone", with({self, "--encode", "stb", c.file, "stb.raw"}), folder,
+                                       runs, c, [&](std::string& p) { return LargestRawLevel(folder / "stb.raw", c, p); }));
+            std::printf("%d x %d %s to %s, %s:\n", size, size, c.title, c.alpha ? "DXT5" : "DXT1",
+                        setting.name.c_str());
+            std::printf("  %-38s %10s %14s %13s\n", "tool", "wall time", "PSNR level 0", "peak memory");
+            for (const auto& row : rows) {
+                if (!row.ran)
+                    std::printf("  %-38s %s\n", row.name.c_str(), row.problem.c_str());
+                else
+                    std::printf("  %-38s %8.3f s %11.2f dB %9.1f MiB\n", row.name.c_str(), row.seconds, row.psnr,
+                                row.peakMiB);
+            }
+            const ToolRow& own = rows[0];
+            const ToolRow& nvFast = rows[1];
+            const ToolRow& squishRow = rows[3];
+            if (!own.ran) {
+                std::printf("  goals: vtex did not run (%s)\n\n", own.problem.c_str());
+                allGoalsMet = false;
                 continue;
-            fastestPeer = fastestPeer == 0 ? rows[i].seconds : std::min(fastestPeer, rows[i].seconds);
-            bestPeerPsnr = std::max(bestPeerPsnr, rows[i].psnr);
+            }
+            const double share = setting.threads == 2 ? 0.5 : 0.25;
+            const std::size_t outputBytes = fs::file_size(folder / (stem + ".vtf"));
+            const double bound = BoundSeconds(folder / c.file, c, outputBytes, setting.threads);
+            const bool timeMet = !nvFast.ran || own.seconds <= share * nvFast.seconds;
+            const bool psnrMet = !squishRow.ran || own.psnr >= squishRow.psnr;
+            const bool boundMet = setting.threads == 2 || own.seconds <= 2 * bound;
+            if (nvFast.ran)
+                std::printf("  goal, time:  %.3f s <= %.3f s (%.2f x nvcompress -fast): %s (%.2f x)\n", own.seconds,
+                            share * nvFast.seconds, share, timeMet ? "met" : "NOT MET", own.seconds / nvFast.seconds);
+            std::printf("  bound: %.3f s (read + write %s, stb_dxt's rate on %u threads); vtex %.1f x it%s\n", bound,
+                        c.file, setting.threads, own.seconds / bound,
+                        setting.threads == 2 ? "" : (boundMet ? " (goal 2 x: met)" : " (goal 2 x: NOT MET)"));
+            if (squishRow.ran)
+                std::printf("  goal, PSNR:  %.2f dB >= %.2f dB (libsquish cluster fit): %s\n\n", own.psnr,
+                            squishRow.psnr, psnrMet ? "met" : "NOT MET");
+            allGoalsMet = allGoalsMet && timeMet && psnrMet && boundMet;
+            for (const auto& row : rows) {
+                if (!row.ran)
+                    continue;
+                readme.push_back("| " + std::string(c.title) + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " +
+                                 setting.name + " | " + row.name + " | " + Figure(row.seconds, "%.3f s") + " | " +
+                                 Figure(row.psnr, "%.2f dB") + " | " + Figure(row.peakMiB, "%.0f MiB") + " |");
+            }
+            readme.push_back("| " + std::string(c.title) + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " + setting.name +
+                             " | bound: read + write + stb_dxt's rate | " + Figure(bound, "%.3f s") + " | | |");
         }
-        if (!own.ran) {
-            std::printf("  goals: vtex did not run (%s)\n\n", own.problem.c_str());
-            allGoalsMet = false;
-            continue;
-        }
-        const bool timeMet = fastestPeer == 0 || own.seconds <= fastestPeer / 2;
-        const bool psnrMet = own.psnr >= bestPeerPsnr;
-        const bool memoryMet = own.peakMiB <= 3 * decodedMiB;
-        std::printf("  goal, time:   %.3f s <= %.3f s (half the fastest peer): %s\n", own.seconds, fastestPeer / 2,
-                    timeMet ? "met" : "NOT MET");
-        std::printf("  goal, PSNR:   %.2f dB >= %.2f dB (the best peer): %s\n", own.psnr, bestPeerPsnr,
-                    psnrMet ? "met" : "NOT MET");
-        std::printf("  goal, memory: %.1f MiB <= %.1f MiB (3 x the decoded %s image): %s\n\n", own.peakMiB,
-                    3 * decodedMiB, c.alpha ? "RGBA" : "RGB", memoryMet ? "met" : "NOT MET");
-        allGoalsMet = allGoalsMet && timeMet && psnrMet && memoryMet;
     }
-    std::printf("%s\n", allGoalsMet ? "All goals met." : "Some goals were not met.");
+
+    std::string memoryLine;
+    if (large) {
+        // Peak memory against the decoded image in RGBA, on the largest size.
+        const int side = 8192;
+        const Case big{"photo-like gradients", "large.tga", MakeGradientImage(side, side), false};
+        WriteFile(folder / big.file, EncodeTga(big.image, {TgaPixels::Rgb24, false, true, false}));
+        const ProcessResult result = RunProcess({vtexProgram, "-nopause", big.file}, folder.string());
+        const double rgbaMiB = double(side) * side * 4 / (1024.0 * 1024.0);
+        const bool met = result.exitStatus == 0 && result.peakMiB <= 1.25 * rgbaMiB;
+        std::printf("8192 x 8192 %s to DXT1: vtex %.3f s, peak %.1f MiB = %.2f x the decoded RGBA image (%.0f MiB); "
+                    "goal 1.25 x: %s\n\n",
+                    big.title, result.seconds, result.peakMiB, result.peakMiB / rgbaMiB, rgbaMiB,
+                    met ? "met" : "NOT MET");
+        memoryLine = "8192 x 8192 " + std::string(big.title) + " to DXT1, " + settings[0].name + ": vtex takes " +
+                     Figure(result.seconds, "%.2f s") + " and peaks at " + Figure(result.peakMiB, "%.0f MiB") + ", " +
+                     Figure(result.peakMiB / rgbaMiB, "%.2f") + " times the decoded image in RGBA.";
+        allGoalsMet = allGoalsMet && met;
+    }
+
+    std::printf("%s\n\n", allGoalsMet ? "All goals met." : "Some goals were not met.");
+    std::printf("For the README (%d x %d, full mip chains, median of %d runs; PSNR of the largest level, decoded "
+                "with libsquish):\n\n",
+                size, size, runs);
+    std::printf("| image | CPUs | tool | wall time | PSNR | peak memory |\n|---|---|---|---|---|---|\n");
+    for (const auto& line : readme)
+        std::printf("%s\n", line.c_str());
+    if (!memoryLine.empty())
+        std::printf("\n%s\n", memoryLine.c_str());
     if (keep)
         std::printf("Files kept in %s\n", folder.c_str());
     else

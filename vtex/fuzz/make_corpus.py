@@ -16,6 +16,17 @@ def pixels():
             yield (x * 30 % 256, y * 60 % 256, (x * y * 17) % 256, 0 if x == 0 else (128 if x == 1 else 255))
 
 
+def runs(values):
+    """Each value with the number of times it repeats from there, at most 128."""
+    i = 0
+    while i < len(values):
+        run = 1
+        while i + run < len(values) and run < 128 and values[i + run] == values[i]:
+            run += 1
+        yield values[i], run
+        i += run
+
+
 def tga(kind, rle=False, top=False, rtl=False):
     px = list(pixels())
     rows = [px[y * W:(y + 1) * W] for y in range(H)]
@@ -50,16 +61,8 @@ def tga(kind, rle=False, top=False, rtl=False):
         if not rle:
             body += b"".join(enc_row)
             continue
-        i = 0
-        while i < len(enc_row):
-            run = 1
-            while i + run < len(enc_row) and run < 128 and enc_row[i + run] == enc_row[i]:
-                run += 1
-            if run > 1:
-                body += bytes([0x80 | (run - 1)]) + enc_row[i]
-            else:
-                body += bytes([0]) + enc_row[i]
-            i += run
+        for value, run in runs(enc_row):
+            body += bytes([0x80 | (run - 1) if run > 1 else 0]) + value
     return header + palette + body
 
 
@@ -93,22 +96,65 @@ def png(colour_type, bit_depth=8, empty_first_data=False):
     return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def bmp(bits):
+def bmp(bits, header=40, bitfields=False, top_down=False, palette_size=None):
     px = list(pixels())
-    stride = (W * bits // 8 + 3) & ~3
+    core = header == 12
+    colours = []
+    if bits < 16:
+        for p in px:
+            if p[:3] not in colours:
+                colours.append(p[:3])
+        colours = colours[:1 << bits]
+        colours += [(0, 0, 0)] * ((palette_size or 1 << bits) - len(colours))
+    row_bytes = (W * bits + 7) // 8
+    stride = (row_bytes + 3) & ~3
     rows = b""
-    for y in reversed(range(H)):
-        row = b"".join(bytes([p[2], p[1], p[0]] + ([p[3]] if bits == 32 else [])) for p in px[y * W:(y + 1) * W])
-        rows += row + b"\0" * (stride - len(row))
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, bits, 0, len(rows), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(rows), 0, 0, 14 + len(info)) + info + rows
+    for y in (range(H) if top_down else reversed(range(H))):
+        row = bytearray(stride)
+        for x, p in enumerate(px[y * W:(y + 1) * W]):
+            if bits < 16:
+                index = colours.index(p[:3]) if p[:3] in colours else 0
+                row[x * bits // 8] |= index << (8 - bits - x * bits % 8)
+            elif bits == 16:
+                value = (p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3 if bitfields else \
+                    (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3
+                row[x * 2:x * 2 + 2] = struct.pack("<H", value)
+            elif bits == 24:
+                row[x * 3:x * 3 + 3] = bytes([p[2], p[1], p[0]])
+            else:
+                row[x * 4:x * 4 + 4] = bytes([p[0], p[1], p[2], 0] if bitfields else [p[2], p[1], p[0], p[3]])
+        rows += bytes(row)
+    if core:
+        info = struct.pack("<IHHHH", 12, W, H, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header, W, -H if top_down else H, 1, bits, 3 if bitfields else 0,
+                           len(rows), 2835, 2835, len(colours), 0)
+        masks = (0xf800, 0x07e0, 0x001f, 0) if bits == 16 else (0xff, 0xff00, 0xff0000, 0)
+        if bitfields and header == 40:
+            info += struct.pack("<III", *masks[:3])
+        elif header > 40:
+            info += struct.pack("<IIII", *(masks if bitfields else (0xff0000, 0xff00, 0xff, 0xff000000)))
+            info += bytes(header - len(info))
+    palette = b"".join(bytes([c[2], c[1], c[0]]) + (b"" if core else b"\0") for c in colours)
+    offset = 14 + len(info) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + palette + rows
 
 
-def psd():
+def packbits(data):
+    return b"".join(bytes([257 - run if run > 1 else 0, value]) for value, run in runs(data))
+
+
+def psd(channels=4, depth=8, rle=False):
     px = list(pixels())
-    header = b"8BPS" + struct.pack(">H6xHIIHH", 1, 4, H, W, 8, 3)
-    planes = b"".join(bytes(p[c] for p in px) for c in range(4))
-    return header + struct.pack(">III", 0, 0, 0) + struct.pack(">H", 0) + planes
+    header = b"8BPS" + struct.pack(">H6xHIIHH", 1, channels, H, W, depth, 3)
+    rows = []
+    for c in range(channels):
+        for y in range(H):
+            values = [p[c] if c < 4 else 0 for p in px[y * W:(y + 1) * W]]
+            row = b"".join(bytes([v, v]) if depth == 16 else bytes([v]) for v in values)
+            rows.append(packbits(row) if rle else row)
+    counts = b"".join(struct.pack(">H", len(r)) for r in rows) if rle else b""
+    return header + struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1 if rle else 0) + counts + b"".join(rows)
 
 
 def write(folder, name, data):
@@ -129,10 +175,26 @@ def main():
         write("image", f"png_type{colour_type}.png", png(colour_type))
     write("image", "png_rgba16.png", png(6, 16))
     write("image", "png_empty_first_data_chunk.png", png(2, empty_first_data=True))
-    write("image", "bmp_24.bmp", bmp(24))
-    write("image", "bmp_32.bmp", bmp(32))
+    for bits in (1, 4, 8, 16, 24, 32):
+        write("image", f"bmp_{bits}.bmp", bmp(bits))
+    write("image", "bmp_8_small_palette.bmp", bmp(8, palette_size=32))
+    write("image", "bmp_16_bitfields.bmp", bmp(16, bitfields=True))
+    write("image", "bmp_32_bitfields.bmp", bmp(32, bitfields=True))
+    write("image", "bmp_24_top_down.bmp", bmp(24, top_down=True))
+    write("image", "bmp_core_8.bmp", bmp(8, header=12))
+    write("image", "bmp_core_24.bmp", bmp(24, header=12))
+    write("image", "bmp_v4_32.bmp", bmp(32, header=108))
+    write("image", "bmp_v5_16_bitfields_top_down.bmp", bmp(16, header=124, bitfields=True, top_down=True))
     write("image", "bmp_header_cut.bmp", bmp(24)[:30])
+    write("image", "bmp_8_palette_cut.bmp", bmp(8)[:-900])
+    write("image", "bmp_24_cut.bmp", bmp(24)[:-1])
+    write("image", "bmp_1_without_last_padding.bmp", bmp(1)[:-3])
     write("image", "psd_rgba.psd", psd())
+    write("image", "psd_rgb_16.psd", psd(3, 16))
+    write("image", "psd_rgba_rle.psd", psd(4, 8, True))
+    write("image", "psd_extra_channel_rle.psd", psd(5, 8, True))
+    write("image", "psd_rgba_rle_cut.psd", psd(4, 8, True)[:-3])
+    write("image", "psd_rgba_16_rle.psd", psd(4, 16, True))
 
     write("options", "window.txt", b"&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
     write("options", "hand.txt", b"\xef\xbb\xbf// flags\nnolod 1\nnomip 0\n  clamps\t1  \nbumpscale 2\n\n&\n")

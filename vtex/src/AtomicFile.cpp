@@ -1,12 +1,15 @@
 #include "AtomicFile.h"
 
 #include "CompileError.h"
+#include "FileError.h"
 #include "PathText.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -15,6 +18,11 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,8 +35,10 @@ namespace {
 // Temporary files a signal handler must remove: fixed slots of plain
 // characters, so that the handler needs nothing but unlink.
 constexpr int kCleanupSlots = 4;
+#ifndef _WIN32
 constexpr std::size_t kCleanupPathMax = 4096;
 char cleanupPaths[kCleanupSlots][kCleanupPathMax];
+#endif
 volatile std::sig_atomic_t cleanupUsed[kCleanupSlots];
 std::atomic<unsigned> temporaryCounter{0};
 
@@ -103,20 +113,101 @@ int CloseDescriptor(int descriptor)
 #endif
 }
 
+// Hidden names keep this much room for their suffix within the limit on a
+// name: ".vtex-", a process id and a counter of up to ten digits each, ".tmp".
+constexpr std::size_t kHiddenSuffixRoom = 31;
+
+// "." and the name, cut to leave room for a suffix; never inside a UTF-8 character.
+std::string HiddenPrefix(std::string name)
+{
+    const std::size_t room = kMaxNameBytes - 1 - kHiddenSuffixRoom;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return "." + name;
+}
+
+constexpr std::string_view kTemporaryMark = ".vtex-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// The process id in a temporary file name of this form: the hidden prefix,
+// the mark, process id, "-", counter, the end. Anything else is not ours.
+std::optional<std::uint64_t> TemporaryOwner(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    name.remove_prefix(prefix.size());
+    if (name.substr(0, kTemporaryMark.size()) != kTemporaryMark || name.size() < kTemporaryEnd.size() ||
+        name.substr(name.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+        return std::nullopt;
+    name = name.substr(kTemporaryMark.size(), name.size() - kTemporaryMark.size() - kTemporaryEnd.size());
+    const std::size_t dash = name.find('-');
+    const auto allDigits = [](std::string_view digits) {
+        return !digits.empty() && digits.size() <= 10 &&
+               digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1)))
+        return std::nullopt;
+    std::uint64_t process = 0;
+    for (const char digit : name.substr(0, dash))
+        process = process * 10 + std::uint64_t(digit - '0');
+    return process;
+}
+
+// Whether a process of that id may still run. Where in doubt (no right to
+// ask, an id no process can have), it may.
+bool ProcessMayRun(std::uint64_t process)
+{
+#ifdef _WIN32
+    if (process == 0 || process > 0xffffffffu)
+        return true;
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process));
+    if (!handle)
+        return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+    DWORD exitCode = 0;
+    const bool running = !GetExitCodeProcess(handle, &exitCode) || exitCode == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+#else
+    if (process == 0 || process > std::uint64_t(INT32_MAX))
+        return true;
+    return kill(pid_t(process), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+bool IsReadOnly(const std::filesystem::path& file)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    // No write bit counts even where the system would let this user write
+    // (root): the owner has marked the file as not to be changed.
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 && ((status.st_mode & 0222) == 0 || access(file.c_str(), W_OK) != 0);
+#endif
+}
+
 }  // namespace
+
+std::filesystem::path HiddenFileBeside(const std::filesystem::path& file, std::string_view suffix)
+{
+    return file.parent_path() / PathFromUtf8(HiddenPrefix(PathToUtf8(file.filename())) + std::string(suffix));
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target))
 {
-    const std::string name = PathToUtf8(target_.filename());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporaryName = "." + name + ".vtex-" + std::to_string(CurrentProcessId()) + "-" +
-                                          std::to_string(temporaryCounter++) + ".tmp";
-        temporary_ = target_.parent_path() / PathFromUtf8(temporaryName);
+        temporary_ = HiddenFileBeside(target_, std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" +
+                                                   std::to_string(temporaryCounter++) + std::string(kTemporaryEnd));
         descriptor_ = CreateExclusive(temporary_);
         if (descriptor_ >= 0)
             break;
         if (errno != EEXIST)
-            throw CompileError(target_, "cannot create a file in its folder: " + ErrorText(errno));
+            throw CompileError(target_, "cannot create a file in its folder: " + FileErrorText(temporary_, errno));
     }
     if (descriptor_ < 0)
         throw CompileError(target_, "cannot find a free temporary file name beside it");
@@ -159,19 +250,77 @@ void AtomicFile::Write(const void* data, std::size_t size)
     }
 }
 
+void AtomicFile::CheckReplaceable() const
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(target_, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+    if (error)
+        throw CompileError(target_, "cannot replace the file: " + FileErrorText(target_, error));
+    if (std::filesystem::is_directory(status))
+        throw CompileError(target_, "cannot replace the file: a folder has its name");
+    if (std::filesystem::is_regular_file(status) && IsReadOnly(target_))
+        throw CompileError(target_, "cannot replace the file: it is read-only");
+}
+
 void AtomicFile::Commit()
 {
+#ifdef _WIN32
+    const bool flushed = _commit(descriptor_) == 0;
+#else
+    struct stat old {};
+    if (lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        (void)fchmod(descriptor_, old.st_mode & 0777);  // a file system without modes keeps its own
+    // Some file systems cannot flush a file and say so; that loses nothing.
+    const bool flushed = fsync(descriptor_) == 0 || errno == EINVAL || errno == ENOTSUP;
+#endif
+    const int flushError = errno;
     const int closed = CloseDescriptor(descriptor_);
     descriptor_ = -1;
+    if (!flushed)
+        throw CompileError(target_, "cannot write the file to disk: " + ErrorText(flushError));
     if (closed != 0)
         throw CompileError(target_, "cannot finish writing the file: " + ErrorText(errno));
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error)
-        throw CompileError(target_, "cannot replace the file: " + error.message());
+#ifdef _WIN32
+    if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::error_code error(int(GetLastError()), std::system_category());
+        throw CompileError(target_, "cannot replace the file: " + FileErrorText(target_, error));
+    }
+#else
+    if (rename(temporary_.c_str(), target_.c_str()) != 0)
+        throw CompileError(target_, "cannot replace the file: " + FileErrorText(target_, errno));
+#endif
     committed_ = true;
     ReleaseCleanup(cleanupSlot_);
     cleanupSlot_ = -1;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = HiddenPrefix(PathToUtf8(target.filename()));
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto owner = TemporaryOwner(PathToUtf8(it->path().filename()), prefix);
+        std::error_code ignored;
+        const bool regularFile = it->symlink_status(ignored).type() == std::filesystem::file_type::regular;
+        if (owner && regularFile && !ProcessMayRun(*owner))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+void FlushFolder(const std::filesystem::path& folder)
+{
+#ifdef _WIN32
+    (void)folder;  // the renames were written through
+#else
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        (void)fsync(descriptor);
+        close(descriptor);
+    }
+#endif
 }
 
 void InstallInterruptCleanup()

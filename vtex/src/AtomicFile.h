@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace vtex {
 
@@ -9,6 +10,7 @@ namespace vtex {
 // the target's folder, which Commit renames over the target. Until then the
 // target keeps its old content; a writer dropped without Commit, or a run
 // interrupted by a signal (see InstallInterruptCleanup), removes the temporary.
+// A run killed outright leaves it behind for RemoveStaleTemporaries.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);  // throws CompileError naming the target
@@ -17,7 +19,15 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void Write(const void* data, std::size_t size);  // throws CompileError
-    void Commit();                                   // throws CompileError
+
+    // Throws CompileError when Commit could not replace the target, or should
+    // not: a folder has its name, or the file is read-only.
+    void CheckReplaceable() const;
+
+    // Flushes the content to disk and puts it in the target's place, with the
+    // old file's permissions; a new file gets the default ones. Throws
+    // CompileError.
+    void Commit();
 
     const std::filesystem::path& Target() const { return target_; }
 
@@ -30,6 +40,18 @@ private:
     int cleanupSlot_ = -1;
     bool committed_ = false;
 };
+
+// Removes the temporary files of AtomicFiles for `target` whose process has
+// ended: what runs killed before they could clean up left behind.
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// Makes the renames done in a folder last through a crash of the system.
+void FlushFolder(const std::filesystem::path& folder);
+
+// A hidden file of the compiler's own beside `file`: "." + its name + suffix
+// (of at most 31 bytes), the name cut short where the whole would pass the
+// limit on a name's length.
+std::filesystem::path HiddenFileBeside(const std::filesystem::path& file, std::string_view suffix);
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files in progress
 // before the process ends.

@@ -2,7 +2,9 @@
 
 #include "ColourBlockRefiner.h"
 
+#if VTEX_HAVE_SQUISH
 #include <squish.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -22,13 +24,14 @@
 namespace vtex {
 namespace {
 
-// Plain RGB error: what PSNR measures, and what keeps gradients even.
-float kUniformMetric[3] = {1.0f, 1.0f, 1.0f};
-
 std::size_t BlockBytes(BlockFormat format)
 {
     return format == BlockFormat::Dxt1 ? 8 : 16;
 }
+
+#if VTEX_HAVE_SQUISH
+// Plain RGB error: what PSNR measures, and what keeps gradients even.
+float kUniformMetric[3] = {1.0f, 1.0f, 1.0f};
 
 int SquishFlags(BlockFormat format, BlockEncoder encoder)
 {
@@ -39,6 +42,7 @@ int SquishFlags(BlockFormat format, BlockEncoder encoder)
     default: return flags | squish::kColourClusterFit;
     }
 }
+#endif
 
 // Gathers block (bx, by) as 16 RGBA pixels. Pixels past the image's edge (in
 // levels smaller than a block) repeat the edge and are left out of the mask.
@@ -61,16 +65,18 @@ int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
 void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder,
                    std::uint8_t* out)
 {
-    if (encoder == BlockEncoder::StbDxt || encoder == BlockEncoder::StbDxtHighQuality ||
-        encoder == BlockEncoder::StbDxtRefined) {
-        const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
-        const bool dxt5 = format == BlockFormat::Dxt5;
-        stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
-        if (encoder == BlockEncoder::StbDxtRefined)
-            RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
+#if VTEX_HAVE_SQUISH
+    if (encoder == BlockEncoder::SquishRange || encoder == BlockEncoder::SquishCluster ||
+        encoder == BlockEncoder::SquishIterativeCluster) {
+        squish::CompressMasked(pixels, mask, out, SquishFlags(format, encoder), kUniformMetric);
         return;
     }
-    squish::CompressMasked(pixels, mask, out, SquishFlags(format, encoder), kUniformMetric);
+#endif
+    const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
+    const bool dxt5 = format == BlockFormat::Dxt5;
+    stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
+    if (encoder == BlockEncoder::StbDxtRefined)
+        RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
 }
 
 void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
@@ -94,9 +100,11 @@ void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, 
 const char* EncoderName(BlockEncoder encoder)
 {
     switch (encoder) {
+#if VTEX_HAVE_SQUISH
     case BlockEncoder::SquishRange: return "libsquish range fit";
     case BlockEncoder::SquishCluster: return "libsquish cluster fit";
     case BlockEncoder::SquishIterativeCluster: return "libsquish iterative cluster fit";
+#endif
     case BlockEncoder::StbDxt: return "stb_dxt";
     case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
     case BlockEncoder::StbDxtRefined: return "stb_dxt + endpoint search";

@@ -13,10 +13,13 @@ enum class BlockFormat { Dxt1, Dxt5 };
 
 // The block encoders that can be measured against each other; the compiler
 // uses kDefaultEncoder.
+// libsquish's encoders exist only in builds that have libsquish.
 enum class BlockEncoder {
+#if VTEX_HAVE_SQUISH
     SquishRange,             // libsquish, range fit
     SquishCluster,           // libsquish, cluster fit
     SquishIterativeCluster,  // libsquish, iterative cluster fit
+#endif
     StbDxt,                  // stb_dxt
     StbDxtHighQuality,       // stb_dxt with two refinement passes
     StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints

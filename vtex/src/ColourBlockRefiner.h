@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaletteError.h"
+
 #include <cstdint>
 
 namespace vtex {
@@ -10,6 +12,12 @@ namespace vtex {
 // error. The error is measured exactly as a decoder rebuilds the palette.
 // pixels: 16 RGBA pixels; mask: bit i set when pixel i counts; fourColourOnly:
 // true inside DXT5, where the colour block has no three-colour mode.
-void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8]);
+//
+// Every four-colour block comes out with its first endpoint above the second,
+// so that a decoder that reads DXT5 colour blocks by the DXT1 rule draws them
+// right too; a block whose endpoints are equal (one colour) uses index 0
+// throughout, which means that colour under either rule.
+void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
+                       SimdLevel simd = DetectedSimdLevel());
 
 }  // namespace vtex

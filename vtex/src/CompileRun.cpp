@@ -4,6 +4,7 @@
 #include "CompileError.h"
 #include "CompileOptions.h"
 #include "ImageLoader.h"
+#include "OutputCommit.h"
 #include "OutputPlacement.h"
 #include "PathText.h"
 #include "TextureCompiler.h"
@@ -59,7 +60,8 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
     for (const auto& warning : options.warnings)
         err << "vtex: warning: " << PathToUtf8(optionsFile) << ": " << warning << std::endl;
 
-    LoadedImage image = LoadImageFile(texture);
+    ThreadPool pool;
+    LoadedImage image = LoadImageFile(texture, &pool);
     out << "  image:    " << image.formatName << ", " << image.image.width << " x " << image.image.height << ", "
         << AlphaName(image.alpha) << std::endl;
     if (!options.fileFound)
@@ -71,10 +73,7 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
     PrepareOutputFolder(place, command.makeFolders);
 
     CompiledTexture compiled;
-    {
-        ThreadPool pool;
-        compiled = CompileTexture(std::move(image), options.flags, pool);
-    }
+    compiled = CompileTexture(std::move(image), options.flags, pool);
     const VtfHeader& header = compiled.header;
     out << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
         << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
@@ -94,13 +93,11 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    vtfFile.Commit();
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, out);
     out << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
-    if (vmtFile) {
-        vmtFile->Commit();
+    if (vmtFile)
         out << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
             << std::endl;
-    }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char timeText[32];

@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 
 #include "CompileError.h"
+#include "FileError.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& file, std::uintmax_t maxSiz
 {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
+    if (IsPathTooLong(file, error))
+        throw CompileError(file, FileErrorText(file, error));
     if (error || !std::filesystem::exists(status))
         throw CompileError(file, "the file does not exist");
     if (!std::filesystem::is_regular_file(status))

@@ -4,11 +4,14 @@
 #include "FileBytes.h"
 #include "PixelDataCheck.h"
 #include "StbImage.h"
+#include "TgaBands.h"
 
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace vtex {
@@ -85,6 +88,42 @@ struct DecodedPixels {
     bool rightToLeft = false;
 };
 
+void CheckSides(long long width, long long height)
+{
+    if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
+        throw std::runtime_error("the image is " + SizeText(width, height) +
+                                 "; width and height must each be a power of two from 1 to " +
+                                 std::to_string(kMaxTextureSide));
+}
+
+std::runtime_error Unreadable()
+{
+    return std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
+}
+
+// The size as the image library reads it from the header; false when it
+// cannot read the header. A BMP whose rows run from the top down gives a
+// negative height: the height is its size.
+bool ReadHeader(const std::uint8_t* data, std::size_t size, int& width, long long& height)
+{
+    int channels = 0, signedHeight = 0;
+    if (!stbi_info_from_memory(data, int(size), &width, &signedHeight, &channels))
+        return false;
+    height = SniffFormat(data, size) == ContainerFormat::Bmp && signedHeight < 0 ? -static_cast<long long>(signedHeight)
+                                                                                 : signedHeight;
+    return true;
+}
+
+// The header as the image library reads it, for the same refusals on every path.
+void CheckHeader(const std::uint8_t* data, std::size_t size, int& width, int& height)
+{
+    long long side = 0;
+    if (!ReadHeader(data, size, width, side))
+        throw Unreadable();
+    CheckSides(width, side);
+    height = int(side);
+}
+
 DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -96,17 +135,24 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
     DecodedPixels decoded;
     const ContainerFormat format = SniffFormat(data, size);
     decoded.formatName = ContainerName(format);
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels))
-        throw std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
-    if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
-        throw std::runtime_error("the image is " + SizeText(width, height) +
-                                 "; width and height must each be a power of two from 1 to " +
-                                 std::to_string(kMaxTextureSide));
+    const auto truncated = [&] {
+        return std::runtime_error(std::string("the ") + decoded.formatName +
+                                  " file is truncated: its pixel data ends early");
+    };
+    int width = 0;
+    long long height = 0;
+    if (!ReadHeader(data, size, width, height)) {
+        const PixelDataLayout layout = InspectPixelData(format, data, size);
+        if (layout.understood && !layout.complete)
+            throw truncated();  // cut inside its header
+        throw Unreadable();
+    }
+    CheckSides(width, height);
     const PixelDataLayout layout = InspectPixelData(format, data, size);
+    if (layout.problem)
+        throw std::runtime_error(layout.problem);
     if (layout.understood && !layout.complete)
-        throw std::runtime_error(std::string("the ") + decoded.formatName +
-                                 " file is truncated: its pixel data ends early");
+        throw truncated();
     decoded.rightToLeft = layout.rightToLeft;
 
     // Decoded in the file's own channels: widening to RGBA here, in place,
@@ -166,16 +212,62 @@ LoadedImage FinishImage(DecodedPixels decoded)
     return result;
 }
 
+std::optional<LoadedImage> LoadTgaBands(const std::filesystem::path& file, ThreadPool* pool)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxImageFileSize || !std::filesystem::is_regular_file(file, error))
+        return std::nullopt;  // the general path reports it
+    std::uint8_t header[18];
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+            return std::nullopt;
+    }
+    if (SniffFormat(header, sizeof header) != ContainerFormat::Tga)
+        return std::nullopt;
+    const auto tga = FindTgaPixels(header, sizeof header, size);
+    if (!tga)
+        return std::nullopt;
+    int width = 0, height = 0;
+    CheckHeader(header, sizeof header, width, height);
+    ThreadPool single(1);
+    return DecodeTgaBands(
+        *tga,
+        [&](std::uint64_t offset, std::size_t count, std::uint8_t* out) {
+            std::ifstream in(file, std::ios::binary);
+            in.seekg(std::streamoff(offset));
+            if (!in.read(reinterpret_cast<char*>(out), std::streamsize(count)))
+                throw CompileError(file, "cannot read the whole file");
+        },
+        pool ? *pool : single);
+}
+
 }  // namespace
 
-LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size)
+LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* pool)
 {
+    if (const auto tga = SniffFormat(data, size) == ContainerFormat::Tga ? FindTgaPixels(data, size, size)
+                                                                         : std::nullopt) {
+        int width = 0, height = 0;
+        CheckHeader(data, 18, width, height);
+        ThreadPool single(1);
+        return DecodeTgaBands(
+            *tga, [&](std::uint64_t offset, std::size_t count, std::uint8_t* out) {
+                std::memcpy(out, data + offset, count);
+            },
+            pool ? *pool : single);
+    }
     return FinishImage(DecodePixels(data, size));
 }
 
-LoadedImage LoadImageFile(const std::filesystem::path& file)
+LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
 {
     try {
+        // The common large texture, an uncompressed TGA, is read in bands
+        // straight into the image, on all threads.
+        if (auto loaded = LoadTgaBands(file, pool))
+            return std::move(*loaded);
         DecodedPixels decoded;
         {
             const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Image.h"
+#include "ThreadPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,12 @@ struct LoadedImage {
 };
 
 // Decodes an image file's bytes. Throws std::runtime_error with a message fit
-// for the user for anything that is not a usable texture.
-LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size);
+// for the user for anything that is not a usable texture. A pool, when given,
+// shares the work where the format allows.
+LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* pool = nullptr);
 
 // Reads and decodes a file; throws CompileError naming the file.
-LoadedImage LoadImageFile(const std::filesystem::path& file);
+LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool = nullptr);
 
 AlphaKind ClassifyAlpha(const RgbaImage& image);
 

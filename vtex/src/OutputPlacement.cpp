@@ -1,6 +1,7 @@
 #include "OutputPlacement.h"
 
 #include "CompileError.h"
+#include "FileError.h"
 #include "PathText.h"
 
 #include <algorithm>
@@ -79,11 +80,13 @@ void PrepareOutputFolder(const OutputPlace& place, bool createMissing)
     std::error_code error;
     if (std::filesystem::is_directory(place.folder, error))
         return;
+    if (IsPathTooLong(place.folder, error))
+        throw CompileError(place.folder, FileErrorText(place.folder, error));
     if (!createMissing)
         throw CompileError(place.folder, "the output folder does not exist (-mkdir creates it)");
     std::filesystem::create_directories(place.folder, error);
     if (error || !std::filesystem::is_directory(place.folder))
-        throw CompileError(place.folder, "cannot create the output folder: " + error.message());
+        throw CompileError(place.folder, "cannot create the output folder: " + FileErrorText(place.folder, error));
 }
 
 }  // namespace vtex

@@ -15,6 +15,9 @@ std::uint32_t Read32(const std::uint8_t* p)
     return std::uint32_t(Read16(p)) | (std::uint32_t(Read16(p + 2)) << 16);
 }
 
+// Larger sides the decoder refuses; below it no size sum here can overflow.
+constexpr std::uint64_t kMaxSide = std::uint64_t(1) << 24;
+
 unsigned Read16BigEndian(const std::uint8_t* p)
 {
     return (unsigned(p[0]) << 8) | unsigned(p[1]);
@@ -112,8 +115,35 @@ PixelDataLayout InspectTga(const std::uint8_t* data, std::size_t size)
     return layout;
 }
 
-// Uncompressed rows, each padded to four bytes, after the headers; the last
-// row's padding may be missing.
+// Bytes of one BMP row as the decoder reads them, for the bit depths it takes.
+std::uint64_t BmpRowBytes(std::uint64_t width, unsigned bits)
+{
+    return (width * bits + 7) / 8;
+}
+
+// The largest palette index that the pixels use, ignoring the spare bits
+// at the end of each row.
+unsigned BmpLargestIndex(const std::uint8_t* rows, std::uint64_t width, std::uint64_t height, unsigned bits,
+                         std::uint64_t stride)
+{
+    const std::uint64_t rowBytes = BmpRowBytes(width, bits);
+    const unsigned perByte = 8 / bits;
+    const unsigned mask = (1u << bits) - 1;
+    unsigned largest = 0;
+    for (std::uint64_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows + y * stride;
+        for (std::uint64_t i = 0; i < rowBytes; ++i) {
+            const std::uint64_t pixels = std::min<std::uint64_t>(perByte, width - i * perByte);
+            for (unsigned k = 0; k < pixels; ++k)
+                largest = std::max(largest, (row[i] >> (8 - bits * (k + 1))) & mask);
+        }
+    }
+    return largest;
+}
+
+// Rows padded to four bytes from the pixel data offset on (the last row's
+// padding may be missing); palette images keep their palette between the
+// headers and that offset. No run-length forms: the decoder refuses them.
 PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
 {
     PixelDataLayout layout;
@@ -121,31 +151,87 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
     if (size < 18)
         return layout;
     const std::uint32_t headerSize = Read32(data + 14);
-    if (headerSize != 12 && headerSize < 40) {
+    if (headerSize != 12 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
         layout.understood = false;
         return layout;
     }
-    if (size < (headerSize == 12 ? 26u : 30u))
+    const std::uint64_t headerEnd = 14 + std::uint64_t(headerSize);
+    if (size < headerEnd)
         return layout;
-    std::uint64_t width = 0, height = 0, bits = 0;
-    if (headerSize == 12) {
+    const bool coreHeader = headerSize == 12;
+    std::uint64_t width = 0, height = 0;
+    unsigned bits = 0;
+    if (coreHeader) {
         width = Read16(data + 18);
         height = Read16(data + 20);
         bits = Read16(data + 24);
     } else {
         width = std::uint64_t(std::max<std::int64_t>(0, std::int32_t(Read32(data + 18))));
         const std::int64_t signedHeight = std::int32_t(Read32(data + 22));
-        height = std::uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);
+        height = std::uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);  // negative: stored top row first
         bits = Read16(data + 28);
     }
-    if (width == 0 || height == 0 || bits == 0 || bits > 32) {
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
         layout.understood = false;
         return layout;
     }
-    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
-    const std::uint64_t needed = 14 + std::uint64_t(headerSize) + stride * (height - 1) + (width * bits + 7) / 8;
+
+    // The decoder takes as many palette entries as fit before the pixel
+    // data, rounding down, but four fewer after a 12-byte header; with fewer
+    // than one it would make up its colours.
+    const std::int64_t dataOffset = Read32(data + 10);
+    const unsigned entryBytes = coreHeader ? 3 : 4;
+    const std::int64_t entries = (dataOffset - std::int64_t(headerEnd)) / entryBytes;
+    const std::int64_t entriesRead = coreHeader ? (dataOffset - 38) / 3 : entries;
+    if (bits < 16 && (dataOffset < std::int64_t(headerEnd) || entriesRead < 1 || entriesRead > 256)) {
+        layout.problem = "the BMP file is corrupt: its palette is missing or holds more than 256 colours";
+        return layout;
+    }
+
+    const std::uint64_t rowBytes = BmpRowBytes(width, bits);
+    const std::uint64_t stride = (rowBytes + 3) / 4 * 4;
+    const std::uint64_t needed = std::uint64_t(dataOffset) + stride * (height - 1) + rowBytes;
     layout.complete = size >= needed;
+    if (!layout.complete || bits >= 16 || entriesRead >= (1 << bits))
+        return layout;
+    // Indices past the palette would take their colours from memory the
+    // decoder never set.
+    const unsigned largest = BmpLargestIndex(data + dataOffset, width, height, bits, std::uint64_t(stride));
+    if (largest >= std::uint64_t(entries))
+        layout.problem = "the BMP file is corrupt: its pixels use colours that its palette lacks";
+    else if (largest >= std::uint64_t(entriesRead))
+        layout.problem = "the BMP file cannot be read: its pixels use the last four colours of a 12-byte-header "
+                         "palette; save it as a Windows BMP";
     return layout;
+}
+
+// Where the run-length data of the channels ends, or 0 when it runs past
+// the end of the file. Each channel is one stream of packets for all its
+// pixels: a count byte below 128 is followed by that many plus one literal
+// bytes, 128 is no packet, and above 128 one byte is repeated.
+std::uint64_t PsdRunLengthEnd(const std::uint8_t* data, std::size_t size, std::uint64_t at, unsigned channels,
+                              std::uint64_t pixels)
+{
+    for (unsigned channel = 0; channel < channels; ++channel) {
+        std::uint64_t covered = 0;
+        while (covered < pixels) {
+            if (at >= size)
+                return 0;
+            const unsigned count = data[at++];
+            if (count == 128)
+                continue;
+            const std::uint64_t stored = count < 128 ? count + 1u : 1u;
+            const std::uint64_t produced = count < 128 ? count + 1u : 257u - count;
+            if (produced > pixels - covered)
+                return at;  // overruns the channel: the decoder refuses the data itself
+            if (size - at < stored)
+                return 0;
+            at += stored;
+            covered += produced;
+        }
+    }
+    return at;
 }
 
 // Channels one after the other, raw or run-length coded, after three
@@ -160,7 +246,7 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
     const std::uint64_t height = Read32BigEndian(data + 14);
     const std::uint64_t width = Read32BigEndian(data + 18);
     const unsigned depth = Read16BigEndian(data + 22);
-    if (channels > 16 || (depth != 8 && depth != 16)) {
+    if (channels > 16 || (depth != 8 && depth != 16) || width > kMaxSide || height > kMaxSide) {
         layout.understood = false;
         return layout;
     }
@@ -170,21 +256,34 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
             return layout;
         offset += 4 + std::uint64_t(Read32BigEndian(data + offset));
     }
-    if (channels == 0 || offset + 2 > size)
+    if (offset + 2 > size)
         return layout;
-    const bool rle = Read16BigEndian(data + offset) == 1;
+    const unsigned compression = Read16BigEndian(data + offset);
     offset += 2;
-    const std::uint64_t read = std::min(channels, 4u);  // the decoder reads no more
-    const std::uint64_t pixels = width * height;
-    std::uint64_t needed = 0;
-    if (rle) {
-        // A row count for every row of every channel, then at least two bytes
-        // for each run of up to 128 equal bytes.
-        needed = height * channels * 2 + read * ((pixels + 127) / 128) * 2;
-    } else {
-        needed = read * pixels * (depth / 8);
+    if (compression > 1) {
+        layout.understood = false;
+        return layout;
     }
-    layout.complete = size >= offset && size - offset >= needed;
+    if (channels == 0) {
+        layout.problem = "the PSD file is corrupt: it has no colour channels";
+        return layout;
+    }
+    // Every channel must be there, though the decoder reads only the first four.
+    const std::uint64_t pixels = width * height;
+    if (compression == 0) {
+        layout.complete = size - offset >= channels * pixels * (depth / 8);
+        return layout;
+    }
+    if (depth == 16) {
+        // The decoder takes each 16-bit channel's run-length data for half as
+        // many 8-bit values: the image would come out scrambled.
+        layout.problem = "the PSD file's 16-bit channels are run-length compressed, which cannot be read: "
+                         "save it with 8 bits per channel";
+        return layout;
+    }
+    // A byte count for every row of every channel comes first.
+    const std::uint64_t packets = offset + height * channels * 2;
+    layout.complete = packets <= size && PsdRunLengthEnd(data, size, packets, channels, pixels) != 0;
     return layout;
 }
 

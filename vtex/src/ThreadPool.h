@@ -9,11 +9,14 @@
 
 namespace vtex {
 
+// The CPUs this process may run on (its affinity mask), at least 1.
+unsigned UsableCpuCount();
+
 // A fixed set of worker threads that run the items of one job at a time. The
 // calling thread works on the job too and Run returns when every item is done.
 class ThreadPool {
 public:
-    explicit ThreadPool(unsigned threadCount = 0);  // 0: one per hardware thread
+    explicit ThreadPool(unsigned threadCount = 0);  // 0: one per usable CPU
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;

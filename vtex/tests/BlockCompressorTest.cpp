@@ -1,10 +1,14 @@
 #include "BlockCompressor.h"
+#include "ColourBlockRefiner.h"
 #include "ImageMetrics.h"
 #include "TestTextures.h"
 
 #include <QTest>
 
 #include <squish.h>
+
+#include <cstring>
+#include <random>
 
 using namespace vtex;
 using namespace vtex::test;
@@ -21,7 +25,32 @@ RgbaImage RoundTrip(const RgbaImage& image, BlockFormat format, BlockEncoder enc
     return decoded;
 }
 
+std::vector<RgbaImage> ImageKinds(int side)
+{
+    std::vector<RgbaImage> images;
+    images.push_back(MakeBrickTexture(side, side));
+    images.push_back(MakeDecalTexture(side, side));
+    images.push_back(MakeNoiseImage(side, side));
+    images.push_back(MakeGradientImage(side, side));
+    images.push_back(MakeEdgesAndTextImage(side, side));
+    images.push_back(MakeAlphaGradientImage(side, side));
+    return images;
+}
+
+void GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
+{
+    for (int y = 0; y < 4; ++y)
+        std::memcpy(pixels + y * 16, image.Row(by * 4 + y) + bx * 16, 16);
+}
+
+int Endpoint(const std::uint8_t* colourBlock, int which)
+{
+    return colourBlock[2 * which] | (colourBlock[2 * which + 1] << 8);
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(vtex::SimdLevel)
 
 class BlockCompressorTest : public QObject {
     Q_OBJECT
@@ -60,6 +89,110 @@ private slots:
         QCOMPARE(MaxDifference(RoundTrip(flat, BlockFormat::Dxt1, kDefaultEncoder, pool), flat, 3), 0);
         const RgbaImage clear = MakeSolid(8, 8, 0, 255, 0, 0);
         QCOMPARE(MaxDifference(RoundTrip(clear, BlockFormat::Dxt5, kDefaultEncoder, pool), clear, 4), 0);
+    }
+
+    // Every value the kernels add up is an exact integer in a float, so the
+    // vector kernels must agree with the scalar ones to the last bit: the
+    // program writes the same file on any processor. Random blocks, and
+    // blocks whose pixels lie exactly between two entries (ties).
+    void simdKernelsAgreeWithScalar_data()
+    {
+        QTest::addColumn<SimdLevel>("level");
+        QTest::newRow("SSE2") << SimdLevel::Sse2;
+        QTest::newRow("AVX2") << SimdLevel::Avx2;
+    }
+
+    void simdKernelsAgreeWithScalar()
+    {
+        QFETCH(SimdLevel, level);
+        if (!SimdLevelRuns(level))
+            QSKIP("this processor does not run these instructions");
+        const PaletteKernels scalar = PaletteKernelsFor(SimdLevel::Scalar);
+        const PaletteKernels vector = PaletteKernelsFor(level);
+        QVERIFY(vector.error != scalar.error);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int trial = 0; trial < 20000; ++trial) {
+            BlockPixels pixels;
+            Palette palette;
+            const bool ties = trial % 2;
+            for (int k = 0; k < 4; ++k) {
+                // Ties: entries on even values, pixels halfway between them.
+                palette.r[k] = float(ties ? byte(random) & ~1 : byte(random));
+                palette.g[k] = float(ties ? byte(random) & ~1 : byte(random));
+                palette.b[k] = float(ties ? byte(random) & ~1 : byte(random));
+            }
+            for (int i = 0; i < 16; ++i) {
+                const int a = byte(random) % 4, b = byte(random) % 4;
+                pixels.r[i] = ties ? (palette.r[a] + palette.r[b]) / 2 : float(byte(random));
+                pixels.g[i] = ties ? (palette.g[a] + palette.g[b]) / 2 : float(byte(random));
+                pixels.b[i] = ties ? (palette.b[a] + palette.b[b]) / 2 : float(byte(random));
+                pixels.weight[i] = byte(random) < 16 ? 0.0f : 1.0f;
+            }
+            QCOMPARE(vector.error(pixels, palette), scalar.error(pixels, palette));
+            QCOMPARE(vector.nearest(pixels, palette), scalar.nearest(pixels, palette));
+        }
+        // And the whole search, block by block, on every kind of image.
+        ThreadPool pool(2);
+        for (const RgbaImage& image : ImageKinds(32)) {
+            for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
+                const bool dxt5 = format == BlockFormat::Dxt5;
+                std::vector<std::uint8_t> start(CompressedSize(format, image.width, image.height));
+                CompressImage(image, format, BlockEncoder::StbDxt, start.data(), pool);
+                for (int block = 0; block < 64; ++block) {
+                    std::uint8_t pixels[64];
+                    GatherBlock(image, block % 8, block / 8, pixels);
+                    std::uint8_t* colour = start.data() + block * (dxt5 ? 16 : 8) + (dxt5 ? 8 : 0);
+                    std::uint8_t bySimd[8], byScalar[8];
+                    std::memcpy(bySimd, colour, 8);
+                    std::memcpy(byScalar, colour, 8);
+                    RefineColourBlock(pixels, 0xffff, dxt5, bySimd, level);
+                    RefineColourBlock(pixels, 0xffff, dxt5, byScalar, SimdLevel::Scalar);
+                    QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+                }
+            }
+        }
+    }
+
+    // A decoder that reads DXT5 colour blocks by the DXT1 rule (three colours
+    // when the first endpoint is not above the second) must draw them right:
+    // every block has its larger endpoint first, or equal endpoints and index
+    // 0 throughout. Equal endpoints come from a colour that RGB565 holds
+    // exactly (the flat colour below, under varying alpha).
+    void fourColourBlocksPutTheLargerEndpointFirst()
+    {
+        ThreadPool pool(2);
+        std::vector<RgbaImage> images = ImageKinds(64);
+        RgbaImage flat = MakeSolid(64, 64, 255, 0, 132, 255);
+        for (int i = 0; i < 64 * 64; ++i)
+            flat.pixels[std::size_t(i) * 4 + 3] = std::uint8_t(i % 256);
+        images.push_back(std::move(flat));
+        int equalEndpoints = 0;
+        for (const RgbaImage& image : images) {
+            for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
+                const bool dxt5 = format == BlockFormat::Dxt5;
+                std::vector<std::uint8_t> blocks(CompressedSize(format, image.width, image.height));
+                CompressImage(image, format, kDefaultEncoder, blocks.data(), pool);
+                for (std::size_t at = 0; at < blocks.size(); at += dxt5 ? 16 : 8) {
+                    const std::uint8_t* colour = blocks.data() + at + (dxt5 ? 8 : 0);
+                    const int c0 = Endpoint(colour, 0), c1 = Endpoint(colour, 1);
+                    const std::uint32_t indices = std::uint32_t(colour[4]) | (colour[5] << 8) |
+                                                  (colour[6] << 16) | (std::uint32_t(colour[7]) << 24);
+                    QVERIFY2(c0 > c1 || (c0 == c1 && indices == 0),
+                             qPrintable(QString("block at byte %1: %2, %3, indices %4")
+                                            .arg(at).arg(c0).arg(c1).arg(indices, 8, 16, QChar('0'))));
+                    equalEndpoints += c0 == c1;
+                    if (!dxt5)
+                        continue;
+                    std::uint8_t asDxt5[64], asDxt1[64];
+                    squish::Decompress(asDxt5, blocks.data() + at, squish::kDxt5);
+                    squish::Decompress(asDxt1, colour, squish::kDxt1);
+                    for (int i = 0; i < 16; ++i)
+                        QVERIFY(std::memcmp(asDxt5 + i * 4, asDxt1 + i * 4, 3) == 0);
+                }
+            }
+        }
+        QVERIFY(equalEndpoints > 0);  // the equal case was met
     }
 
     void levelsSmallerThanABlock()

@@ -1,6 +1,8 @@
+#include "BmpEncoder.h"
 #include "CompileError.h"
 #include "ImageLoader.h"
 #include "ImageMetrics.h"
+#include "PsdEncoder.h"
 #include "TgaEncoder.h"
 
 #include <QTemporaryDir>
@@ -42,6 +44,41 @@ RgbaImage Pattern(int width, int height)
         }
     }
     return image;
+}
+
+// A few colours, one pixel after another, opaque: fits any palette form.
+RgbaImage FewColours(int width, int height, int colours)
+{
+    static const std::uint8_t table[16][3] = {
+        {0, 0, 0},     {255, 255, 255}, {200, 30, 40},  {20, 180, 60},  {10, 40, 220},  {250, 200, 0},
+        {90, 90, 90},  {128, 0, 255},   {0, 128, 128},  {240, 120, 10}, {60, 20, 10},   {180, 180, 250},
+        {33, 66, 99},  {99, 66, 33},    {1, 2, 3},      {254, 253, 252}};
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (int i = 0; i < width * height; ++i) {
+        std::uint8_t* p = image.pixels.get() + std::size_t(i) * 4;
+        const auto* colour = table[i % colours];
+        p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = 255;
+    }
+    return image;
+}
+
+// The pattern with alpha only 0 and 255, which a PSD reader returns unchanged.
+RgbaImage ClearOrOpaque(int width, int height)
+{
+    RgbaImage image = Pattern(width, height);
+    for (std::size_t i = 3; i < image.ByteCount(); i += 4)
+        image.pixels[i] = image.pixels[i] == 0 ? 0 : 255;
+    return image;
+}
+
+QByteArray Bytes(const std::vector<std::uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+QByteArray Bytes(const RgbaImage& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.pixels.get()), qsizetype(image.ByteCount()));
 }
 
 LoadedImage Decode(const std::vector<std::uint8_t>& bytes)
@@ -128,6 +165,49 @@ private slots:
         QCOMPARE(int(loaded.alpha), alpha);
     }
 
+    // Large uncompressed files are read from disk in bands of rows on several
+    // threads, each band put in its place (flipped, mirrored) and its alpha
+    // counted towards the whole image's.
+    void readsLargeTgaFilesInBands_data()
+    {
+        QTest::addColumn<TgaPixels>("pixels");
+        QTest::addColumn<bool>("topOrigin");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("24-bit bottom up") << TgaPixels::Rgb24 << false << false;
+        QTest::newRow("24-bit top down, right to left") << TgaPixels::Rgb24 << true << true;
+        QTest::newRow("32-bit bottom up, right to left") << TgaPixels::Rgba32 << false << true;
+        QTest::newRow("32-bit top down") << TgaPixels::Rgba32 << true << false;
+    }
+    void readsLargeTgaFilesInBands()
+    {
+        QFETCH(TgaPixels, pixels);
+        QFETCH(bool, topOrigin);
+        QFETCH(bool, rightToLeft);
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("large.tga").toStdString();
+        ThreadPool pool(4);
+        auto load = [&](const RgbaImage& image) {
+            const auto bytes = EncodeTga(image, {pixels, false, topOrigin, rightToLeft});
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+            return LoadImageFile(path, &pool);
+        };
+        RgbaImage source = Pattern(512, 512);  // several bands of rows
+        const LoadedImage loaded = load(source);
+        QCOMPARE(MaxDifference(loaded.image, ExpectedTgaPixels(source, {pixels, false, topOrigin, rightToLeft}), 4),
+                 0);
+        if (pixels == TgaPixels::Rgb24)
+            return;
+        // One clear pixel in the last row, then one in-between in the first.
+        for (std::size_t i = 0; i < 512 * 512; ++i)
+            source.pixels[i * 4 + 3] = 255;
+        source.Row(511)[511 * 4 + 3] = 0;
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::OneBit));
+        source.Row(0)[3] = 100;
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::EightBit));
+    }
+
     void classifiesAlpha_data()
     {
         QTest::addColumn<int>("secondAlpha");
@@ -159,6 +239,75 @@ private slots:
         const LoadedImage fromBmp = Decode(bmp);
         QCOMPARE(QString(fromBmp.formatName), QString("BMP"));
         QCOMPARE(MaxDifference(fromBmp.image, source, 3), 0);
+    }
+
+    // Each form reads back exactly when whole, and is refused as truncated
+    // as soon as a byte of its header, palette, rows or run-length packets is
+    // missing. Only a BMP's last row may lack its padding.
+    void readsBmpAndPsdFormsAndRefusesThemCut_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("expected");  // RGBA
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("lastPadding");
+        const auto bmp = [](const char* name, const RgbaImage& image, BmpForm form) {
+            const std::size_t rowBytes = (std::size_t(image.width) * std::size_t(form.bits) + 7) / 8;
+            QTest::newRow(name) << Bytes(EncodeBmp(image, form)) << image.width
+                                << Bytes(ExpectedBmpPixels(image, form)) << QString("BMP")
+                                << int((4 - rowBytes % 4) % 4);
+        };
+        bmp("BMP 1-bit", FewColours(8, 4, 2), {1});
+        bmp("BMP 4-bit", FewColours(2, 4, 16), {4});
+        bmp("BMP 8-bit, full palette", FewColours(8, 4, 16), {8});
+        bmp("BMP 8-bit, 16-entry palette", FewColours(4, 2, 16), {8, 40, false, false, 16});
+        bmp("BMP 8-bit, top down", FewColours(4, 8, 7), {8, 40, false, true});
+        bmp("BMP 16-bit 5-5-5", Pattern(1, 4), {16});
+        bmp("BMP 16-bit 5-6-5 bitfields", Pattern(2, 2), {16, 40, true});
+        bmp("BMP 24-bit", Pattern(2, 4), {24});
+        bmp("BMP 24-bit, top down", Pattern(2, 4), {24, 40, false, true});
+        bmp("BMP 32-bit", Pattern(4, 2), {32});
+        bmp("BMP 32-bit bitfields", Pattern(4, 2), {32, 40, true});
+        bmp("BMP 12-byte header, 8-bit", FewColours(4, 4, 16), {8, 12});
+        bmp("BMP 12-byte header, 24-bit", Pattern(2, 2), {24, 12});
+        bmp("BMP 108-byte header, 32-bit", Pattern(4, 2), {32, 108});
+        bmp("BMP 124-byte header, 16-bit bitfields, top down", Pattern(2, 2), {16, 124, true, true});
+        const auto psd = [](const char* name, const RgbaImage& image, PsdForm form) {
+            RgbaImage expected = RgbaImage::Allocate(image.width, image.height);
+            std::memcpy(expected.pixels.get(), image.pixels.get(), image.ByteCount());
+            for (std::size_t i = 3; form.channels < 4 && i < expected.ByteCount(); i += 4)
+                expected.pixels[i] = 255;
+            QTest::newRow(name) << Bytes(EncodePsd(image, form)) << image.width << Bytes(expected) << QString("PSD")
+                                << 0;
+        };
+        psd("PSD raw, RGB", ClearOrOpaque(8, 4), {3});
+        psd("PSD raw, RGBA", ClearOrOpaque(8, 4), {4});
+        psd("PSD raw, 16-bit", ClearOrOpaque(4, 4), {4, 16});
+        psd("PSD run-length, RGB", ClearOrOpaque(16, 8), {3, 8, true});
+        psd("PSD run-length, RGBA", ClearOrOpaque(16, 8), {4, 8, true});
+        psd("PSD run-length, an extra channel", ClearOrOpaque(8, 2), {5, 8, true});
+    }
+    void readsBmpAndPsdFormsAndRefusesThemCut()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, width);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, format);
+        QFETCH(int, lastPadding);
+        const auto decode = [&](qsizetype size) {
+            return Decode(std::vector<std::uint8_t>(file.begin(), file.begin() + size));
+        };
+        for (const qsizetype size : {file.size(), file.size() - lastPadding}) {
+            const LoadedImage loaded = decode(size);
+            QCOMPARE(QString(loaded.formatName), format);
+            QCOMPARE(loaded.image.width, width);
+            QCOMPARE(Bytes(loaded.image), expected);
+        }
+        const QString truncated = "the " + format + " file is truncated: its pixel data ends early";
+        for (const qsizetype size : {file.size() - lastPadding - 1, file.size() / 2, qsizetype(20)}) {
+            const std::vector<std::uint8_t> cut(file.begin(), file.begin() + size);
+            QCOMPARE(DecodeError(cut), truncated);
+        }
     }
 
     void refusesSizesThatAreNotPowersOfTwo_data()
@@ -210,6 +359,34 @@ private slots:
         psd += QByteArray(12, '\0') + QByteArray("\0\0", 2) + QByteArray(5, '\x7f');
         QTest::newRow("PSD claiming far more than it holds") << psd
                                                             << "the PSD file is truncated: its pixel data ends early";
+
+        // Files whole but decoded from memory that was never set, or scrambled.
+        auto patched = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+            bytes[at] = value;
+            return Bytes(bytes);
+        };
+        const auto smallPalette = EncodeBmp(FewColours(4, 2, 4), {8, 40, false, false, 4});
+        QTest::newRow("BMP pixel past its palette")
+            << patched(smallPalette, smallPalette.size() - 3, 4)
+            << "the BMP file is corrupt: its pixels use colours that its palette lacks";
+        const auto oneColour = EncodeBmp(FewColours(8, 4, 1), {1, 40, false, false, 1});
+        QTest::newRow("1-bit BMP with one palette entry")
+            << patched(oneColour, oneColour.size() - 4, 0x80)
+            << "the BMP file is corrupt: its pixels use colours that its palette lacks";
+        QTest::newRow("BMP pixel data inside its header")
+            << patched(smallPalette, 10, 50)
+            << "the BMP file is corrupt: its palette is missing or holds more than 256 colours";
+        const auto core = EncodeBmp(FewColours(4, 2, 4), {8, 12});
+        QTest::newRow("12-byte-header BMP using its last colours")
+            << patched(core, core.size() - 1, 253)
+            << "the BMP file cannot be read: its pixels use the last four colours of a 12-byte-header palette; "
+               "save it as a Windows BMP";
+        QTest::newRow("PSD 16-bit run-length")
+            << Bytes(EncodePsd(ClearOrOpaque(4, 4), {4, 16, true}))
+            << "the PSD file's 16-bit channels are run-length compressed, which cannot be read: save it with 8 bits "
+               "per channel";
+        QTest::newRow("PSD without channels") << patched(EncodePsd(ClearOrOpaque(4, 4), {3}), 13, 0)
+                                              << "the PSD file is corrupt: it has no colour channels";
         QTest::newRow("empty") << QByteArray() << "the file is empty";
         QTest::newRow("text") << QByteArray("hello, this is not an image at all")
                               << "not an image that can be read (unknown image type)";

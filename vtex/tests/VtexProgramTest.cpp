@@ -1,6 +1,9 @@
 // Runs the built compiler as the batch files do and checks what it writes
 // with the VTF reader, which shares no code with the writer.
+#include "AtomicFile.h"
+#include "FileLock.h"
 #include "ImageMetrics.h"
+#include "OutputCommit.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
 #include "VtfFile.h"
@@ -9,10 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace vtex;
 using namespace vtex::test;
@@ -392,16 +405,217 @@ private slots:
         QCOMPARE(RunVtex(folder, {"-nopause", "-shader", "b", "-mkdir", "w.tga"}).exitCode, 1);
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vmt")), vmt);
+    }
 
-        // The material cannot be put in place (a folder holds its name): the
-        // run fails and its temporary files are gone.
-        WriteTga(folder + "/w.tga", Opaque(16, 16));
-        QVERIFY(QFile::remove(dir.filePath("materials/w.vmt")));
-        QVERIFY(QDir(dir.filePath("materials")).mkdir("w.vmt"));
-        const Run run = RunVtex(folder, {"-nopause", "-shader", "c", "-mkdir", "w.tga"});
+    // Where the material cannot be replaced, the texture is not replaced
+    // either: the run fails before it touches any file.
+    void blockedMaterialLeavesBothFilesUntouched_data()
+    {
+        QTest::addColumn<bool>("folder");  // else a read-only file
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a folder where the material goes") << true << "cannot replace the file: a folder has its name";
+        QTest::newRow("a read-only material") << false << "cannot replace the file: it is read-only";
+    }
+    void blockedMaterialLeavesBothFilesUntouched()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("materialsrc");
+        const QString vmtPath = dir.filePath("materials/w.vmt");
+        WriteTga(source + "/w.tga", Opaque(16, 16));
+        QCOMPARE(RunVtex(source, {"-nopause", "-shader", "a", "-mkdir", "w.tga"}).exitCode, 0);
+        const QByteArray vtf = ReadBytes(dir.filePath("materials/w.vtf"));
+        if (folder) {
+            QVERIFY(QFile::remove(vmtPath));
+            QVERIFY(QDir().mkdir(vmtPath));
+        } else {
+            QVERIFY(QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+        const QByteArray vmt = ReadBytes(vmtPath);
+
+        WriteTga(source + "/w.tga", MakeSolid(16, 16, 0, 0, 255));
+        const Run run = RunVtex(source, {"-nopause", "-shader", "b", "-mkdir", "w.tga"});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("w.vmt"), qPrintable(run.err));
-        QCOMPARE(Files(dir.filePath("materials")), QStringList({"w.vtf"}));
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(vmtPath) + ": " + error), qPrintable(run.err));
+        QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
+        QCOMPARE(ReadBytes(vmtPath), vmt);
+        QCOMPARE(Files(dir.filePath("materials")),
+                 folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
+        QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Two runs whose textures (wall.tga and wall.v2.tga) have the same
+    // outputs take turns: while another holds the output's lock both wait,
+    // say so, and touch nothing; then the pair on disk is one run's. A run on
+    // another output does not wait.
+    void runsOnOneOutputTakeTurns()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("wall.tga"), MakeSolid(8, 8, 255, 0, 0), {TgaPixels::Rgb24});
+        WriteTga(dir.filePath("wall.v2.tga"), MakeSolid(8, 8, 0, 0, 255), {TgaPixels::Rgb24});
+        WriteTga(dir.filePath("floor.tga"), Opaque(8, 8));
+        // Whether the texture on disk is the red one matches the material's shader.
+        const auto pairIsOneRuns = [&] {
+            const RgbaImage image = DecodeVtfImage(vtf::ReadFile(dir.filePath("wall.vtf").toStdString()));
+            const QByteArray shader = image.pixels[0] > 128 ? "\"red\"" : "\"blue\"";
+            return ReadBytes(dir.filePath("wall.vmt")).startsWith(shader);
+        };
+
+        std::optional<FileLock> held;
+        held.emplace(OutputLockFile(dir.filePath("wall.vtf").toStdString()), [] {});
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const auto& [shader, texture] : {std::pair{"red", "wall.tga"}, std::pair{"blue", "wall.v2.tga"}}) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setWorkingDirectory(dir.path());
+            runs.back()->start(VTEX_PROGRAM_PATH, {"-nopause", "-shader", shader, texture});
+        }
+        for (auto& run : runs) {
+            QByteArray out;
+            for (int i = 0; i < 100 && !out.contains("waiting"); ++i) {
+                run->waitForReadyRead(100);
+                out += run->readAllStandardOutput();
+            }
+            const QByteArray waiting = "  waiting   for another run writing \"" + dir.filePath("wall").toUtf8() + "\"";
+            QVERIFY2(out.contains(waiting + " to finish"), out.constData());
+        }
+        const Run other = RunVtex(dir.path(), {"-nopause", "-shader", "x", "floor.tga"});
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY(!other.out.contains("waiting"));
+        QCOMPARE(runs[0]->state(), QProcess::Running);
+        QCOMPARE(runs[1]->state(), QProcess::Running);
+        QVERIFY(!QFile::exists(dir.filePath("wall.vtf")) && !QFile::exists(dir.filePath("wall.vmt")));
+
+        held.reset();
+        for (auto& run : runs) {
+            QVERIFY(run->waitForFinished(30000));
+            QCOMPARE(run->exitCode(), 0);
+        }
+        QVERIFY(pairIsOneRuns());
+
+        // And left to themselves, round after round.
+        for (int round = 0; round < 10; ++round) {
+            for (auto& run : runs)
+                run->start(run->program(), run->arguments());
+            for (auto& run : runs) {
+                QVERIFY(run->waitForFinished(30000));
+                QCOMPARE(run->exitCode(), 0);
+            }
+            QVERIFY2(pairIsOneRuns(), qPrintable(QString("round %1").arg(round)));
+        }
+        QCOMPARE(Files(dir.path()), QStringList({"floor.tga", "floor.vmt", "floor.vtf", "wall.tga", "wall.v2.tga",
+                                                 "wall.vmt", "wall.vtf"}));
+    }
+
+    // A name that fits but whose hidden temporary name would not is cut
+    // short; a path over the system's limits says so.
+    void pathsTooLongSaySo_data()
+    {
+        QTest::addColumn<int>("stemLength");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("folders");  // deep below the run's folder, 200 bytes each
+        QTest::addColumn<bool>("runInside");  // the run starts in them
+        QTest::addColumn<QString>("error");  // empty: the run succeeds
+        QTest::newRow("a long name that fits") << 240 << ".tga" << 0 << false << "";
+        QTest::newRow("an output name over the limit")
+            << 252 << ".v" << 0 << false
+            << "cannot replace the file: the path is too long: the name \"" + QString(40, 'a') +
+                   "...\" in it has 256 bytes, more than the 255 that a name may have";
+#ifdef Q_OS_LINUX
+        // The folders are reached by a relative path, which the system takes,
+        // but their full path is over its limit.
+        QTest::newRow("a folder over the limit") << 1 << ".tga" << 11 << false << "the path is too long: it has ";
+        QTest::newRow("a current folder over the limit")
+            << 1 << ".tga" << 11 << true << "the path is too long: it has ";
+#endif
+    }
+    void pathsTooLongSaySo()
+    {
+        QFETCH(int, stemLength);
+        QFETCH(QString, extension);
+        QFETCH(int, folders);
+        QFETCH(bool, runInside);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QString runFolder = dir.path();
+        for (int i = 0; i < (folders ? 10 : 0); ++i)
+            runFolder += "/" + QString(199, 'd') + QString::number(i);
+        QVERIFY(QDir().mkpath(runFolder));
+        QString relative;
+        for (int i = 0; i < folders; ++i)
+            relative += QString(199, 'e') + QString::number(i) + "/";
+        const QString texture = relative + QString(stemLength, 'a') + extension;
+        const auto removeDeepFolders = qScopeGuard([&] {  // from inside too, where their paths are short enough
+            if (!folders)
+                return;
+            QProcess remover;
+            remover.setWorkingDirectory(runFolder);
+            remover.start("rm", {"-rf", relative.section('/', 0, 0)});
+            remover.waitForFinished();
+        });
+        if (folders) {
+            // Made from inside, where its path is short enough.
+            const auto tga = EncodeTga(Opaque(8, 8), {TgaPixels::Rgb24});
+            QProcess writer;
+            writer.setWorkingDirectory(runFolder);
+            writer.start("sh", {"-c", "mkdir -p \"$1\" && cat > \"$2\"", "sh", relative, texture});
+            writer.write(reinterpret_cast<const char*>(tga.data()), qint64(tga.size()));
+            writer.closeWriteChannel();
+            QVERIFY(writer.waitForFinished() && writer.exitCode() == 0);
+        } else {
+            WriteTga(runFolder + "/" + texture, Opaque(8, 8), {TgaPixels::Rgb24});
+        }
+
+        Run run;
+        if (runInside) {
+            QProcess process;
+            process.setWorkingDirectory(runFolder);
+            // One folder at a time: a shell may join the whole to its own path.
+            const QString script = "IFS=/; for d in $1; do cd -P \"$d\" || exit 9; done; exec \"$2\" -nopause \"$3\"";
+            process.start("sh", {"-c", script, "sh", relative, VTEX_PROGRAM_PATH, texture.section('/', -1)});
+            process.closeWriteChannel();
+            QVERIFY(process.waitForFinished());
+            run = {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        } else {
+            run = RunVtex(runFolder, {"-nopause", texture});
+        }
+        if (error.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            const QString stem(stemLength, 'a');
+            QCOMPARE(Files(runFolder), QStringList({stem + ".tga", stem + ".vtf"}));
+        } else {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(": " + error), qPrintable(run.err));
+            QVERIFY(!run.err.contains("does not exist"));
+        }
+        if (!folders && !error.isEmpty())
+            QCOMPARE(Files(runFolder), QStringList({texture}));
+    }
+
+    // What a killed run left beside the outputs goes with the next run on
+    // them; a live writer's temporary stays.
+    void killedRunsLeftoversAreRemoved()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const char* name : {"w.vtf", "w.vmt"})
+                (new AtomicFile(dir.filePath(name).toStdString()))->Write("partial", 7);
+            std::raise(SIGKILL);
+        }
+        QVERIFY(waitpid(child, nullptr, 0) == child);
+        QCOMPARE(Files(dir.path()).size(), 3);
+        AtomicFile live(dir.filePath("w.vtf").toStdString());
+        const QStringList before = Files(dir.path());
+
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-shader", "x", "w.tga"}).exitCode, 0);
+        const QString liveName = before.filter(QString(".vtex-%1-").arg(getpid())).join("");
+        QCOMPARE(Files(dir.path()), QStringList({liveName, "w.tga", "w.vmt", "w.vtf"}));
+#else
+        QSKIP("processes are killed by signals on POSIX systems only");
+#endif
     }
 
     void pausesUntilEnterUnlessNoPause()

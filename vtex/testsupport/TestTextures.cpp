@@ -159,6 +159,111 @@ RgbaImage MakeDecalTexture(int width, int height)
     return image;
 }
 
+RgbaImage MakeNoiseImage(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const std::uint32_t h = Hash(x, y, 61);
+            p[0] = std::uint8_t(h);
+            p[1] = std::uint8_t(h >> 8);
+            p[2] = std::uint8_t(h >> 16);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeGradientImage(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        const float v = (y + 0.5f) / height;
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float u = (x + 0.5f) / width;
+            // Sky from deep blue to a pale horizon, a warm glow round the sun.
+            float r = Mix(0.10f, 0.85f, v), g = Mix(0.25f, 0.80f, v), b = Mix(0.60f, 0.75f, v);
+            const float du = u - 0.7f, dv = v - 0.35f;
+            const float glow = std::exp(-(du * du + dv * dv) * 18.0f);
+            r = Mix(r, 1.0f, glow * 0.8f);
+            g = Mix(g, 0.85f, glow * 0.7f);
+            b = Mix(b, 0.55f, glow * 0.6f);
+            // Rolling hills with a soft edge, shaded from the sun's side.
+            const float ridge = 0.62f + 0.06f * std::sin(u * 9.0f) + 0.03f * std::sin(u * 23.0f + 1.0f);
+            const float hill = SmoothStep(ridge - 0.004f, ridge + 0.004f, v);
+            const float shade = 0.6f + 0.4f * (1.0f - (v - ridge) * 2.0f) * (0.6f + 0.4f * u);
+            r = Mix(r, 0.20f * shade, hill);
+            g = Mix(g, 0.42f * shade, hill);
+            b = Mix(b, 0.15f * shade, hill);
+            // A camera's grain of a couple of levels.
+            const float grain = (Unit(Hash(x, y, 67)) - 0.5f) * (3.0f / 255.0f);
+            p[0] = Byte(r + grain);
+            p[1] = Byte(g + grain);
+            p[2] = Byte(b + grain);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeEdgesAndTextImage(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    const int cell = std::max(8, width / 64);  // glyph cells, 5 x 7 dots each
+    const int dot = std::max(1, cell / 8);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const int quadrant = (x * 2 / width) + 2 * (y * 2 / height);
+            std::uint8_t r, g, b;
+            if (quadrant == 0) {
+                // Dark glyphs on paper.
+                const int cx = x / cell, cy = y / cell;
+                const int gx = (x % cell) / dot, gy = (y % cell) / dot;
+                const std::uint32_t glyph = Hash(cx, cy, 71);
+                const bool ink = gx < 5 && gy < 7 && (glyph >> ((gy * 5 + gx) % 32) & 1) && (cx % 7 != 6);
+                r = ink ? 20 : 245, g = ink ? 20 : 240, b = ink ? 30 : 225;
+            } else if (quadrant == 1) {
+                // Tiles of unrelated flat colours.
+                const std::uint32_t h = Hash(x / (cell * 2), y / (cell * 3), 73);
+                r = std::uint8_t(h), g = std::uint8_t(h >> 8), b = std::uint8_t(h >> 16);
+            } else if (quadrant == 2) {
+                // One-pixel lines across a ramp.
+                const bool line = x % 7 == 0 || y % 11 == 0 || (x + y) % 13 == 0;
+                const std::uint8_t ramp = std::uint8_t(x * 255 / std::max(1, width - 1));
+                r = line ? 255 : ramp, g = line ? 255 : std::uint8_t(255 - ramp), b = line ? 0 : 128;
+            } else {
+                // A checkerboard of saturated colours.
+                const bool odd = ((x / dot / 2) + (y / dot / 2)) % 2;
+                r = odd ? 230 : 10, g = odd ? 30 : 200, b = odd ? 40 : 250;
+            }
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeAlphaGradientImage(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        const float v = (y + 0.5f) / height;
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float u = (x + 0.5f) / width;
+            const float du = u - 0.5f, dv = v - 0.5f;
+            const float radius = std::sqrt(du * du + dv * dv) * 1.8f;
+            p[0] = Byte(0.9f - 0.6f * u);
+            p[1] = Byte(0.3f + 0.5f * v);
+            p[2] = Byte(0.2f + 0.7f * u * v);
+            p[3] = Byte((1.0f - radius) * (0.4f + 0.6f * u));
+        }
+    }
+    return image;
+}
+
 RgbaImage MakeSolid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
     RgbaImage image = RgbaImage::Allocate(width, height);

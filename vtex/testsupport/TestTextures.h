@@ -11,6 +11,15 @@ namespace vtex::test {
 RgbaImage MakeBrickTexture(int width, int height);   // opaque brick wall with moss and light
 RgbaImage MakeDecalTexture(int width, int height);   // grime decal whose alpha fades from opaque to clear
 
+// The four kinds of image that the benchmark sets encoders against, each hard
+// in its own way: no two neighbours alike; smooth ramps where every step of
+// quantisation shows; flat areas cut by hard edges, thin lines and glyphs; and
+// alpha that ramps smoothly across colour that does too.
+RgbaImage MakeNoiseImage(int width, int height);
+RgbaImage MakeGradientImage(int width, int height);   // photo-like: sky, sun glow, hills, fine grain
+RgbaImage MakeEdgesAndTextImage(int width, int height);
+RgbaImage MakeAlphaGradientImage(int width, int height);
+
 RgbaImage MakeSolid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
 
 }  // namespace vtex::test

@@ -1,0 +1,134 @@
+// The cross-built vtex.exe, run under Wine, against the Linux vtex on the same
+// inputs: the same exit status and, file for file, the same bytes.
+#include "FileTree.h"
+#include "TestFiles.h"
+#include "TestTextures.h"
+#include "TgaEncoder.h"
+#include "Wine.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum class Source { Sample, Brick, Decal, None };
+
+QByteArray Tga(const vtex::RgbaImage& image, vtex::test::TgaPixels pixels)
+{
+    const std::vector<std::uint8_t> bytes = vtex::test::EncodeTga(image, {pixels});
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray SourceBytes(Source source)
+{
+    switch (source) {
+    case Source::Sample: return ReadAll(QStringLiteral(MATWRIGHT_SAMPLE_TEXTURE));
+    case Source::Brick: return Tga(vtex::test::MakeBrickTexture(64, 32), vtex::test::TgaPixels::Rgb24);
+    case Source::Decal: return Tga(vtex::test::MakeDecalTexture(32, 32), vtex::test::TgaPixels::Rgba32);
+    case Source::None: break;
+    }
+    return QByteArray();
+}
+
+// Lays out one run: the texture, and its options file when there are flags.
+bool Prepare(const QString& root, const QString& texture, Source source, const QByteArray& options)
+{
+    const QString path = root + u'/' + texture;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    if (source != Source::None && !WriteFile(path, SourceBytes(source)))
+        return false;
+    if (options.isEmpty())
+        return true;
+    const QFileInfo info(path);
+    return WriteFile(info.path() + u'/' + info.fileName().section(u'.', 0, 0) + QStringLiteral(".txt"), options);
+}
+
+int RunLinux(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VTEX_PROGRAM_PATH), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+}  // namespace
+
+class WineVtexTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (WindowsVtex().isEmpty())
+            QFAIL("MATWRIGHT_WINDOWS_VTEX names no vtex.exe; scripts/test-windows.sh sets it");
+        QVERIFY2(QFileInfo(WindowsVtex()).isFile(), qPrintable(WindowsVtex()));
+    }
+
+    void sameFilesAsLinux_data()
+    {
+        QTest::addColumn<QString>("texture");   // below the run's root
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QStringList>("arguments");   // before the texture's file name
+        QTest::addColumn<int>("status");
+
+        const QStringList material{"-nopause", "-shader", "LightmappedGeneric", "-vmtparam", "$surfaceprop",
+                                   "brick", "-vmtparam", "%keywords", "red, 100% old", "-mkdir"};
+        const QStringList plain{"-nopause", "-mkdir"};
+        const QString brick = QStringLiteral("materialsrc/brick/wall.tga");
+        QTest::newRow("sample") << "materialsrc/matwright/bricks.tga" << int(Source::Sample) << QByteArray()
+                                << material << 0;
+        QTest::newRow("alpha") << "materialsrc/decals/grime.tga" << int(Source::Decal) << QByteArray() << material
+                               << 0;
+        for (const char* flag : {"nolod", "nomip", "clamps", "clampt", "skybox", "nocompress", "nonice", "dxt5"})
+            QTest::newRow(flag) << brick << int(Source::Brick) << QByteArray("&") + flag + "\r\n" << plain << 0;
+        QTest::newRow("alpha uncompressed") << "materialsrc/decals/grime.tga" << int(Source::Decal)
+                                            << QByteArray("nocompress\r\nnomip 1\r\n") << plain << 0;
+        QTest::newRow("blanks and accents")
+            << "my mods/matériaux été/materialsrc/mur brique/mur été.tga" << int(Source::Brick)
+            << QByteArray("&nolod\r\n") << QStringList{"-nopause", "-shader", "Lightmapped Generic", "-vmtparam",
+                                                     "%keywords", "été, brique & (vieux) ^ 100%", "-mkdir"}
+            << 0;
+        QTest::newRow("outside materialsrc") << "loose/wall.tga" << int(Source::Brick) << QByteArray() << material
+                                             << 0;
+        QTest::newRow("missing texture") << brick << int(Source::None) << QByteArray() << plain << 1;
+        QTest::newRow("bad arguments") << brick << int(Source::Brick) << QByteArray()
+                                       << QStringList{"-nopause", "-vmtparam", "$k"} << 2;
+    }
+
+    void sameFilesAsLinux()
+    {
+        QFETCH(QString, texture);
+        QFETCH(int, source);
+        QFETCH(QByteArray, options);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QTemporaryDir linux;
+        QTemporaryDir windows;
+        QVERIFY(Prepare(linux.path(), texture, Source(source), options));
+        QVERIFY(Prepare(windows.path(), texture, Source(source), options));
+        const QMap<QString, QByteArray> inputs = FileTree(linux.path());
+
+        const QString folder = QFileInfo(texture).path();
+        const QStringList command = arguments + QStringList{QFileInfo(texture).fileName()};
+        QCOMPARE(RunLinux(linux.filePath(folder), command), status);
+        const WineRun run = RunUnderWine(WindowsVtex(), command, windows.filePath(folder));
+        QVERIFY2(run.exitCode == status, run.output.constData());
+
+        const QMap<QString, QByteArray> linuxFiles = FileTree(linux.path());
+        const QMap<QString, QByteArray> windowsFiles = FileTree(windows.path());
+        // A run that succeeds must have made something to compare.
+        QCOMPARE(NewFiles(inputs, linuxFiles).isEmpty(), status != 0);
+        QCOMPARE(windowsFiles.keys(), linuxFiles.keys());
+        for (const QString& name : linuxFiles.keys())
+            QVERIFY2(windowsFiles.value(name) == linuxFiles.value(name), qPrintable(name + " differs"));
+    }
+};
+
+QTEST_GUILESS_MAIN(WineVtexTest)
+#include "tst_wine_vtex.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vtex {
+
+// A 4 x 4 block's pixels channel by channel, with a weight of 0 for pixels
+// that lie outside the image (1 for the others).
+struct BlockPixels {
+    alignas(32) float r[16];
+    alignas(32) float g[16];
+    alignas(32) float b[16];
+    alignas(32) float weight[16];
+};
+
+// The four colours a colour block decodes to. A three-colour palette repeats
+// its third entry as the fourth.
+struct Palette {
+    float r[4], g[4], b[4];
+};
+
+// The instruction sets the error kernel is built for. Every value that the
+// kernels add up is an integer below 2^24, so floats hold it exactly and every
+// kernel returns the same number whatever the order of its sums.
+enum class SimdLevel { Scalar, Sse2, Avx2 };
+
+// The best level this processor runs.
+SimdLevel DetectedSimdLevel();
+bool SimdLevelRuns(SimdLevel level);
+const char* SimdLevelName(SimdLevel level);
+
+// Total squared RGB error of the block with each pixel on its nearest entry.
+using PaletteErrorKernel = int (*)(const BlockPixels& pixels, const Palette& palette);
+
+// Each pixel's nearest entry, the first of equally near ones, as a colour
+// block's 2-bit indices (pixel i in bits 2i and 2i + 1).
+using NearestIndicesKernel = std::uint32_t (*)(const BlockPixels& pixels, const Palette& palette);
+
+struct PaletteKernels {
+    PaletteErrorKernel error;
+    NearestIndicesKernel nearest;
+};
+
+// The kernels for a level that SimdLevelRuns; the scalar ones otherwise.
+PaletteKernels PaletteKernelsFor(SimdLevel level);
+
+}  // namespace vtex

@@ -1,0 +1,102 @@
+#include "FileLock.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 500 && !flag; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return flag;
+}
+
+}  // namespace
+
+class FileLockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aSecondHolderWaitsAndSaysSo()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path lockFile = dir.filePath(".w.vtex.lock").toStdString();
+        std::optional<vtex::FileLock> first;
+        first.emplace(lockFile, [] { QFAIL("the first holder waited"); });
+        QCOMPARE(Entries(dir.path()), QStringList({".w.vtex.lock"}));
+
+        std::atomic<bool> waited{false}, held{false};
+        std::thread second([&] {
+            const vtex::FileLock lock(lockFile, [&] { waited = true; });
+            held = true;
+        });
+        QVERIFY(WaitFor(waited));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(!held);
+        first.reset();
+        second.join();
+        QVERIFY(held);
+        QCOMPARE(Entries(dir.path()), QStringList());  // the last holder removed the file
+    }
+
+    void otherLocksDoNotWait()
+    {
+        QTemporaryDir dir;
+        const vtex::FileLock a(dir.filePath(".a.vtex.lock").toStdString(), [] { QFAIL("waited"); });
+        bool waited = false;
+        std::thread([&] { const vtex::FileLock b(dir.filePath(".b.vtex.lock").toStdString(), [&] { waited = true; }); })
+            .join();
+        QVERIFY(!waited);
+    }
+
+    // Holders that come and go while others wait, each removing the file as
+    // it leaves: still never two at once.
+    void manyHoldersNeverOverlap()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path lockFile = dir.filePath(".w.vtex.lock").toStdString();
+        std::atomic<int> inside{0}, most{0};
+        int count = 0;  // guarded by the lock alone
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 100; ++i) {
+                    const vtex::FileLock lock(lockFile, {});
+                    const int now = ++inside;
+                    most = std::max(most.load(), now);
+                    std::this_thread::yield();  // room for an intruder
+                    ++count;
+                    --inside;
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        QCOMPARE(most.load(), 1);
+        QCOMPARE(count, 800);
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void anUnusableFolderIsAnErrorNamingTheLockFile()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path lockFile = dir.filePath("missing/.w.vtex.lock").toStdString();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, vtex::FileLock(lockFile, {}));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileLockTest)
+#include "FileLockTest.moc"
