@@ -3,11 +3,10 @@
 // (one call, one thread); the goal is at most 1.5 times that.
 //   bench_texture_preview [SIZE] [ROUNDS]       (default 4096, 9)
 // Two pickings are timed: opening the .vtf in the preview, and picking the
-// source image in the main window's Base Texture box, which loads the source
-// image beside it at the same time. Last, the longest pause of the GUI
+// source image by name, as the main window's Base Texture box does, which
+// loads the source image beside it at the same time. Last, the longest pause of the GUI
 // thread while an 8192 x 8192 texture and its source load and decode.
 #include "CompileRun.h"
-#include "Form1.h"
 #include "Startup.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
@@ -17,9 +16,7 @@
 
 #include <squish.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,16 +36,6 @@
 #include <vector>
 
 namespace {
-
-class FixedFolder : public FolderChooser {
-public:
-    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
-    bool ShowDialog(QWidget*) override { return true; }
-    QString SelectedPath() const override { return folder_; }
-
-private:
-    QString folder_;
-};
 
 double Median(std::vector<double> values)
 {
@@ -198,14 +185,10 @@ int main(int argc, char** argv)
         {"alpha", MakeTexture(temp.path(), "alpha", vtex::test::MakeDecalTexture(size, size))},
     };
 
-    Form1::Parts parts;
-    parts.browseFolder = std::make_unique<FixedFolder>(temp.filePath("materialsrc/bench"));
-    Form1 window(std::move(parts));
-    window.show();
-    window.button2_Click();
-    window.findChild<QAction*>(QStringLiteral("texturePreviewMenuItem"))->trigger();
-    auto* preview = window.findChild<TexturePreview*>();
-    auto* base = window.findChild<QComboBox*>(QStringLiteral("baseTextureBox"));
+    const QString folder = temp.filePath("materialsrc/bench");
+    TexturePreview preview;
+    preview.show();
+    auto pick = [&](const QString& name) { preview.FollowTexture(folder, name); };
 
     std::printf("Picked to shown, %d x %d, median of %d, %d threads (provisional on a shared machine):\n", size, size,
                 rounds, QThread::idealThreadCount());
@@ -234,14 +217,14 @@ int main(int argc, char** argv)
             squishReused.push_back(clock.nsecsElapsed() / 1e6);
 
             Settle();
-            opened.push_back(TimeToPicture(*preview, [&] { preview->Open(c.vtf); }));
-            base->setEditText(QString());
+            opened.push_back(TimeToPicture(preview, [&] { preview.Open(c.vtf); }));
+            pick(QString());
             Settle();
-            picked.push_back(TimeToPicture(*preview, [&] { base->setEditText(QString::fromLatin1(c.name) + ".tga"); }));
+            picked.push_back(TimeToPicture(preview, [&] { pick(QString::fromLatin1(c.name) + ".tga"); }));
         }
         const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), p = Median(picked);
         std::printf("  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
-                    "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked in the main window %5.1f ms "
+                    "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked by name with its source %5.1f ms "
                     "(%.2fx, %.2fx)\n",
                     c.name, dxt5 ? "DXT5" : "DXT1", n, r, o, o / n, o / r, p, p / n, p / r);
     }
@@ -249,12 +232,12 @@ int main(int argc, char** argv)
     const QString huge = MakeHugeTexture(temp.path());
     if (huge.isEmpty())
         return 1;
-    base->setEditText(QString());
+    pick(QString());
     Settle();
     bool shown = false;
-    QObject::connect(preview, &TexturePreview::compiledShown, [&] { shown = true; });
-    const Pause pause = LongestPause([&] { base->setEditText(QStringLiteral("huge.tga")); },
-                                     [&] { return shown && !preview->Source().picture.IsNull(); });
+    QObject::connect(&preview, &TexturePreview::compiledShown, [&] { shown = true; });
+    const Pause pause = LongestPause([&] { pick(QStringLiteral("huge.tga")); },
+                                     [&] { return shown && !preview.Source().picture.IsNull(); });
     std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms, "
                 "%.1f ms of it busy\n",
                 pause.wall, pause.busy);

@@ -3,7 +3,6 @@
 #include "BandWork.h"
 #include "ImageMemory.h"
 #include "ImageLoader.h"
-#include "PreviewPaths.h"
 #include "VtfDecode.h"
 #include "VtfFile.h"
 
@@ -68,7 +67,7 @@ SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled)
     try {
         vtex::LoadedImage loaded;
         try {
-            loaded = vtex::LoadImageFile(ToFsPath(path));
+            loaded = vtex::LoadImageFile(info.filesystemFilePath());
             result.format = QString::fromLatin1(loaded.formatName);
         } catch (const std::runtime_error& refusal) {
             const QString why = QString::fromUtf8(refusal.what());
@@ -105,7 +104,7 @@ CompiledResult LoadCompiled(const QStringList& candidates)
     result.fileSize = info.size();
     result.modified = info.lastModified();
     try {
-        auto texture = std::make_shared<vtf::Texture>(vtf::ReadStructure(ToFsPath(result.path)));
+        auto texture = std::make_shared<vtf::Texture>(vtf::ReadStructure(info.filesystemFilePath()));
         if (!texture->Ok())
             result.error = FileName(result.path) + ": " + QString::fromStdString(texture->error);
         result.texture = std::move(texture);

@@ -3,28 +3,9 @@
 #include "OutputPlacement.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
-
-std::filesystem::path ToFsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString FromFsPath(const std::filesystem::path& path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
 
 QString SourceImagePath(const QString& materialFolder, const QString& baseTexture)
 {
@@ -40,7 +21,8 @@ QStringList CompiledTextureCandidates(const QString& sourceImage)
         return {};
     QStringList candidates;
     try {
-        candidates << QDir::cleanPath(FromFsPath(vtex::PlaceOutputs(ToFsPath(sourceImage)).vtf));
+        const vtex::OutputPlace place = vtex::PlaceOutputs(QFileInfo(sourceImage).filesystemFilePath());
+        candidates << QDir::cleanPath(QFileInfo(place.vtf).filePath());
     } catch (const std::exception&) {
         return {};  // no name before the first "." to name a texture after
     }

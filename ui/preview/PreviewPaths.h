@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <filesystem>
-
 // Which files the preview shows for a texture choice.
 
 // The source image that the material folder and the base texture text name,
@@ -15,6 +13,3 @@ QString SourceImagePath(const QString& materialFolder, const QString& baseTextur
 // where the compiler puts it (below "materials" for an image below
 // "materialsrc"), then beside the image.
 QStringList CompiledTextureCandidates(const QString& sourceImage);
-
-std::filesystem::path ToFsPath(const QString& path);
-QString FromFsPath(const std::filesystem::path& path);

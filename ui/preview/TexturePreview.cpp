@@ -91,35 +91,39 @@ void TexturePreview::BuildControls()
     sourceInfo_ = InfoLabel("sourceInfo");
     compiledInfo_ = InfoLabel("compiledInfo");
 
-    auto labelled = [](const QString& text, QWidget* control) {
-        auto* label = new QLabel(text);
-        label->setBuddy(control);
-        return label;
+    // A row of labelled groups of controls, a little apart; the last widget
+    // (or, without one, empty space) takes the rest.
+    struct Group {
+        QString label;
+        std::initializer_list<QWidget*> controls;
     };
-    auto* top = new QHBoxLayout;
-    top->addWidget(openButton_);
-    top->addSpacing(12);
-    top->addWidget(labelled(tr("S&how:"), showBox_));
-    top->addWidget(showBox_);
-    top->addWidget(toggleButton_);
-    top->addSpacing(12);
-    top->addWidget(labelled(tr("&Zoom:"), zoomBox_));
-    top->addWidget(zoomBox_);
-    top->addSpacing(12);
-    top->addWidget(labelled(tr("&Channels:"), channelBox_));
-    top->addWidget(channelBox_);
-    top->addStretch();
-    auto* selection = new QHBoxLayout;
-    selection->addWidget(labelled(tr("&Mip level:"), levelBox_));
-    selection->addWidget(levelBox_);
-    selection->addSpacing(12);
-    selection->addWidget(labelled(tr("&Frame:"), frameBox_));
-    selection->addWidget(frameBox_);
-    selection->addSpacing(12);
-    selection->addWidget(labelled(tr("F&ace:"), faceBox_));
-    selection->addWidget(faceBox_);
-    selection->addSpacing(12);
-    selection->addWidget(shownLabel_, 1);
+    auto row = [](std::initializer_list<Group> groups, QWidget* last) {
+        auto* layout = new QHBoxLayout;
+        for (const Group& group : groups) {
+            if (layout->count())
+                layout->addSpacing(12);
+            if (!group.label.isEmpty()) {
+                auto* label = new QLabel(group.label);
+                label->setBuddy(*group.controls.begin());
+                layout->addWidget(label);
+            }
+            for (QWidget* control : group.controls)
+                layout->addWidget(control);
+        }
+        layout->addSpacing(12);
+        if (last)
+            layout->addWidget(last, 1);
+        else
+            layout->addStretch();
+        return layout;
+    };
+    auto* top = row({{QString(), {openButton_}},
+                     {tr("S&how:"), {showBox_, toggleButton_}},
+                     {tr("&Zoom:"), {zoomBox_}},
+                     {tr("&Channels:"), {channelBox_}}},
+                    nullptr);
+    auto* selection = row({{tr("&Mip level:"), {levelBox_}}, {tr("&Frame:"), {frameBox_}}, {tr("F&ace:"), {faceBox_}}},
+                          shownLabel_);
     auto* views = new QHBoxLayout;
     views->addWidget(sourceView_, 1);
     views->addWidget(compiledView_, 1);

@@ -88,6 +88,15 @@ bool DropFile(QWidget* target, const QString& path)
     return drop.isAccepted();
 }
 
+template <class Widget>
+Widget* Child(QWidget* window, const char* name)
+{
+    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
+    if (!child)
+        qWarning("no control named %s", name);
+    return child;
+}
+
 // The colour the view shows at the middle of its picture.
 QColor ShownColour(PictureView* view)
 {
@@ -185,8 +194,8 @@ private slots:
         QFETCH(QString, error);
         TexturePreview* preview = Open();
         auto* box = ui->Get<QComboBox>("baseTextureBox");
-        auto* source = preview->findChild<PictureView*>(QStringLiteral("sourceView"));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
+        auto* source = Child<PictureView>(preview, "sourceView");
+        auto* compiled = Child<PictureView>(preview, "compiledView");
         // Picked from the list where it is there, typed where it is not.
         if (box->findText(name) >= 0)
             box->setCurrentIndex(box->findText(name));
@@ -194,7 +203,7 @@ private slots:
             box->setEditText(name);
         QTRY_VERIFY(!source->Busy());
         QCOMPARE(source->CurrentPicture().Size(), size);
-        const QString info = preview->findChild<QLabel*>(QStringLiteral("sourceInfo"))->text();
+        const QString info = Child<QLabel>(preview, "sourceInfo")->text();
         for (const QString& fact : facts)
             QVERIFY2(info.contains(fact), qPrintable(info));
         if (error.isEmpty())
@@ -217,9 +226,9 @@ private slots:
         TexturePreview* preview = Open();
         auto* box = ui->Get<QComboBox>("baseTextureBox");
         box->setCurrentIndex(box->findText(QStringLiteral("decal.tga")));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
-        auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
-        auto* info = preview->findChild<QLabel*>(QStringLiteral("compiledInfo"));
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        auto* levels = Child<QComboBox>(preview, "levelBox");
+        auto* info = Child<QLabel>(preview, "compiledInfo");
         QTRY_VERIFY(compiled->Message().startsWith("Not compiled yet"));
 
         ui->Get<QPushButton>("button1")->click();
@@ -257,13 +266,13 @@ private slots:
     {
         TexturePreview* preview = Open();
         preview->Open(temp.filePath("cube.vtf"));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
-        auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
-        auto* frames = preview->findChild<QSpinBox*>(QStringLiteral("frameBox"));
-        auto* faces = preview->findChild<QComboBox*>(QStringLiteral("faceBox"));
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        auto* levels = Child<QComboBox>(preview, "levelBox");
+        auto* frames = Child<QSpinBox>(preview, "frameBox");
+        auto* faces = Child<QComboBox>(preview, "faceBox");
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 8));
         QCOMPARE(compiled->CurrentPicture().Full().pixelColor(0, 0), QColor(0, 20, 0, 200));
-        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("compiledInfo"))->text().contains("6 faces (cube map)"));
+        QVERIFY(Child<QLabel>(preview, "compiledInfo")->text().contains("6 faces (cube map)"));
         QCOMPARE(faces->count(), 6);
         QCOMPARE(faces->itemText(5), QStringLiteral("down"));
         QCOMPARE(frames->maximum(), 2);
@@ -300,10 +309,10 @@ private slots:
         TexturePreview* preview = Open();
         preview->resize(800, 600);
         preview->Open(temp.filePath("cube.vtf"));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
-        auto* source = preview->findChild<PictureView*>(QStringLiteral("sourceView"));
-        auto* channels = preview->findChild<QComboBox*>(QStringLiteral("channelBox"));
-        auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoomBox"));
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        auto* source = Child<PictureView>(preview, "sourceView");
+        auto* channels = Child<QComboBox>(preview, "channelBox");
+        auto* zoom = Child<QComboBox>(preview, "zoomBox");
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 8));
         QTRY_VERIFY(compiled->isVisible());
         // A texture file on its own has nothing beside it.
@@ -323,8 +332,8 @@ private slots:
         QCOMPARE(compiled->PictureRect().width(), double(std::min(view.width(), view.height())));
 
         // Side by side, toggled to either.
-        auto* show = preview->findChild<QComboBox*>(QStringLiteral("showBox"));
-        auto* toggle = preview->findChild<QPushButton*>(QStringLiteral("toggleButton"));
+        auto* show = Child<QComboBox>(preview, "showBox");
+        auto* toggle = Child<QPushButton>(preview, "toggleButton");
         show->setCurrentIndex(1);
         QVERIFY(source->isVisible() && !compiled->isVisible());
         QCOMPARE(source->Message(), QStringLiteral("No source image"));
@@ -342,7 +351,7 @@ private slots:
         QVERIFY(source->isVisible() && compiled->isVisible());
         QCOMPARE(source->PictureRect(), compiled->PictureRect());
         // At a smaller level the source shrinks with it.
-        auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
+        auto* levels = Child<QComboBox>(preview, "levelBox");
         levels->setCurrentIndex(levels->findText(QStringLiteral("8 × 4")));
         zoom->setCurrentIndex(zoom->findText("100%"));
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 4));
@@ -381,14 +390,14 @@ private slots:
         WriteBytes(temp.filePath("bad.vtf"), bytes);
         TexturePreview* preview = Open();
         preview->Open(temp.filePath("cube.vtf"));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
+        auto* compiled = Child<PictureView>(preview, "compiledView");
         QTRY_VERIFY(!compiled->CurrentPicture().IsNull());
         preview->Open(temp.filePath("bad.vtf"));
         QTRY_COMPARE(compiled->Message(), line);
         QVERIFY(compiled->CurrentPicture().IsNull());
-        QVERIFY(!preview->findChild<QComboBox*>(QStringLiteral("levelBox"))->isEnabled());
-        QVERIFY(!preview->findChild<QSpinBox*>(QStringLiteral("frameBox"))->isEnabled());
-        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("compiledInfo"))->text().contains(line.mid(9).toHtmlEscaped()));
+        QVERIFY(!Child<QComboBox>(preview, "levelBox")->isEnabled());
+        QVERIFY(!Child<QSpinBox>(preview, "frameBox")->isEnabled());
+        QVERIFY(Child<QLabel>(preview, "compiledInfo")->text().contains(line.mid(9).toHtmlEscaped()));
     }
 
     void takesDroppedFiles()
@@ -435,8 +444,8 @@ private slots:
         WriteBytes(temp.filePath("changing.vtf"), CubeMapFile());
         TexturePreview* preview = Open();
         preview->Open(temp.filePath("changing.vtf"));
-        auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
-        auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        auto* levels = Child<QComboBox>(preview, "levelBox");
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 8));
         QCOMPARE(levels->count(), 4);
 
@@ -494,7 +503,7 @@ private slots:
         }
         TexturePreview* preview = Open();
         preview->Open(temp.filePath("big.vtf"));
-        QTRY_COMPARE(preview->findChild<PictureView*>(QStringLiteral("compiledView"))->CurrentPicture().Size(),
+        QTRY_COMPARE(Child<PictureView>(preview, "compiledView")->CurrentPicture().Size(),
                      QSize(2048, 2048));
     }
 

@@ -6,14 +6,13 @@
 // compiled there with the bundled compiler's code. Run it under a display
 // (xvfb-run) to capture what the X server shows.
 #include "CompileRun.h"
-#include "Form1.h"
+#include "ScreenshotFile.h"
 #include "Startup.h"
 #include "TestTextures.h"
 #include "TgaEncoder.h"
 #include "preview/PictureView.h"
 #include "preview/TexturePreview.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,16 +25,6 @@
 #include <sstream>
 
 namespace {
-
-class FixedFolder : public FolderChooser {
-public:
-    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
-    bool ShowDialog(QWidget*) override { return true; }
-    QString SelectedPath() const override { return QDir::toNativeSeparators(folder_); }
-
-private:
-    QString folder_;
-};
 
 bool WriteDecal(const QString& folder)
 {
@@ -67,23 +56,7 @@ bool Wait(Ready ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
     return ready();
-}
-
-bool Save(QWidget* widget, const QString& path)
-{
-    QPixmap shot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && widget->windowHandle())
-        shot = widget->screen()->grabWindow(widget->winId());
-    if (shot.isNull())
-        shot = widget->grab();
-    const bool saved = shot.save(path);
-    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(path), shot.width(), shot.height());
-    return saved;
 }
 
 }  // namespace
@@ -101,31 +74,26 @@ int main(int argc, char** argv)
     if (!WriteDecal(folder))
         return 1;
 
-    Form1::Parts parts;
-    parts.browseFolder = std::make_unique<FixedFolder>(folder);
-    Form1 window(std::move(parts));
-    window.move(16, 16);
-    window.show();
-    window.button2_Click();
-    window.findChild<QComboBox*>(QStringLiteral("baseTextureBox"))->setEditText(QStringLiteral("decal.tga"));
-    window.findChild<QAction*>(QStringLiteral("texturePreviewMenuItem"))->trigger();
-    auto* preview = window.findChild<TexturePreview*>();
-    auto* compiled = preview->findChild<PictureView*>(QStringLiteral("compiledView"));
-    auto* source = preview->findChild<PictureView*>(QStringLiteral("sourceView"));
+    // As picking the decal in the main window's Base Texture box shows it.
+    TexturePreview preview;
+    preview.show();
+    preview.FollowTexture(folder, QStringLiteral("decal.tga"));
+    auto* compiled = preview.findChild<PictureView*>(QStringLiteral("compiledView"));
+    auto* source = preview.findChild<PictureView*>(QStringLiteral("sourceView"));
     auto shown = [&] {
         return !compiled->CurrentPicture().IsNull() && !source->CurrentPicture().IsNull() && !compiled->Busy();
     };
 
     bool ok = Wait(shown);
-    preview->findChild<QComboBox*>(QStringLiteral("channelBox"))->setCurrentIndex(2);
-    ok &= Wait(shown) && Save(preview, out.filePath(QStringLiteral("preview-alpha.png")));
+    preview.findChild<QComboBox*>(QStringLiteral("channelBox"))->setCurrentIndex(2);
+    ok &= Wait(shown) && Save(&preview, out.filePath(QStringLiteral("preview-alpha.png")));
 
     // The 32 x 32 level at 400 %, colour alone: the block edges show.
-    auto* levels = preview->findChild<QComboBox*>(QStringLiteral("levelBox"));
+    auto* levels = preview.findChild<QComboBox*>(QStringLiteral("levelBox"));
     levels->setCurrentIndex(levels->findText(QStringLiteral("32 × 32")));
-    preview->findChild<QComboBox*>(QStringLiteral("zoomBox"))->setCurrentIndex(3);
-    preview->findChild<QComboBox*>(QStringLiteral("channelBox"))->setCurrentIndex(0);
+    preview.findChild<QComboBox*>(QStringLiteral("zoomBox"))->setCurrentIndex(3);
+    preview.findChild<QComboBox*>(QStringLiteral("channelBox"))->setCurrentIndex(0);
     ok &= Wait([&] { return shown() && compiled->CurrentPicture().Size() == QSize(32, 32); }) &&
-          Save(preview, out.filePath(QStringLiteral("preview-mip.png")));
+          Save(&preview, out.filePath(QStringLiteral("preview-mip.png")));
     return ok ? 0 : 1;
 }
