@@ -157,9 +157,15 @@ Pause LongestPause(Pick pick, Done done)
     return longest;
 }
 
-// Lets the previous round's work end before the next starts.
-void Settle()
+// Lets the previous round's work end before the next starts: the source
+// image loads on after the compiled picture shows.
+void Settle(const TexturePreview& preview)
 {
+    QElapsedTimer clock;
+    clock.start();
+    while (!preview.Source().path.isEmpty() && preview.Source().picture.IsNull() && preview.Source().error.isEmpty() &&
+           clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
@@ -216,10 +222,10 @@ int main(int argc, char** argv)
             squish::DecompressImage(reused.data(), size, size, file.Image(0).data(), flags);
             squishReused.push_back(clock.nsecsElapsed() / 1e6);
 
-            Settle();
+            Settle(preview);
             opened.push_back(TimeToPicture(preview, [&] { preview.Open(c.vtf); }));
             pick(QString());
-            Settle();
+            Settle(preview);
             picked.push_back(TimeToPicture(preview, [&] { pick(QString::fromLatin1(c.name) + ".tga"); }));
         }
         const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), p = Median(picked);
@@ -233,7 +239,7 @@ int main(int argc, char** argv)
     if (huge.isEmpty())
         return 1;
     pick(QString());
-    Settle();
+    Settle(preview);
     bool shown = false;
     QObject::connect(&preview, &TexturePreview::compiledShown, [&] { shown = true; });
     const Pause pause = LongestPause([&] { pick(QStringLiteral("huge.tga")); },

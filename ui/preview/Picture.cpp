@@ -3,6 +3,8 @@
 #include "BandWork.h"
 #include "ImageMemory.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +38,12 @@ QImage Halve(const QImage& image)
 }
 
 }  // namespace
+
+void ReleaseInBackground(Picture picture)
+{
+    if (!picture.IsNull())
+        QThreadPool::globalInstance()->start([picture]() mutable { picture = Picture(); });
+}
 
 QImage NewHalfImage(const QImage& full)
 {

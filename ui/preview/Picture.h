@@ -39,6 +39,11 @@ private:
     QList<QImage> levels_;
 };
 
+// Drops a picture on a worker thread: giving back hundreds of MiB would
+// hold the GUI thread for milliseconds. Where it is held elsewhere too, it
+// goes when the last holder lets go.
+void ReleaseInBackground(Picture picture);
+
 // The first smaller copy of an image: its size, uninitialised.
 QImage NewHalfImage(const QImage& full);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,9 +36,14 @@ PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+PictureView::~PictureView()
+{
+    ReleaseInBackground(std::move(picture_));
+}
+
 void PictureView::SetPicture(const Picture& picture, QSize displaySize)
 {
-    picture_ = picture;
+    ReleaseInBackground(std::exchange(picture_, picture));
     message_.clear();
     shown_ = false;
     SetDisplaySize(displaySize);
@@ -52,7 +58,7 @@ void PictureView::SetDisplaySize(QSize displaySize)
 
 void PictureView::SetMessage(const QString& line)
 {
-    picture_ = Picture();
+    ReleaseInBackground(std::exchange(picture_, Picture()));
     message_ = line;
     UpdateScrollBars();
     viewport()->update();

@@ -12,6 +12,7 @@ class PictureView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit PictureView(QWidget* parent = nullptr);
+    ~PictureView() override;
 
     // `displaySize` is the picture's size at 100 %; it may differ from the
     // picture's own, to match another picture shown beside it.
