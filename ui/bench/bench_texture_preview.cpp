@@ -192,7 +192,10 @@ int main(int argc, char** argv)
     };
 
     const QString folder = temp.filePath("materialsrc/bench");
-    TexturePreview preview;
+    // One window for each way of picking, each kept in its own layout: a
+    // texture file alone, or a source image beside its texture.
+    TexturePreview viewer, preview;
+    viewer.show();
     preview.show();
     auto pick = [&](const QString& name) { preview.FollowTexture(folder, name); };
 
@@ -223,7 +226,7 @@ int main(int argc, char** argv)
             squishReused.push_back(clock.nsecsElapsed() / 1e6);
 
             Settle(preview);
-            opened.push_back(TimeToPicture(preview, [&] { preview.Open(c.vtf); }));
+            opened.push_back(TimeToPicture(viewer, [&] { viewer.Open(c.vtf); }));
             pick(QString());
             Settle(preview);
             picked.push_back(TimeToPicture(preview, [&] { pick(QString::fromLatin1(c.name) + ".tga"); }));
