@@ -25,7 +25,14 @@ QString CompileOutcome::StatusLine() const
     switch (result) {
     case Result::NotRun: return QStringLiteral("Nothing was compiled.");
     case Result::Failed: return Sentence(QStringLiteral("Compile failed: ") + failure);
-    case Result::Succeeded: return Sentence(QStringLiteral("Wrote ") + Listed(shown));
+    case Result::Succeeded: {
+        const QString none = QStringLiteral("no new ") + Listed(notFound) + QStringLiteral(" was found");
+        if (shown.isEmpty())
+            return Sentence(QStringLiteral("vtex finished; ") + none);
+        if (notFound.isEmpty())
+            return Sentence(QStringLiteral("Wrote ") + Listed(shown));
+        return Sentence(QStringLiteral("Wrote ") + Listed(shown) + QStringLiteral("; ") + none);
+    }
     }
     return QString();
 }
@@ -41,17 +48,13 @@ CompileOutcome OutcomeOfRun(const BatchResult& run, const CompilerOutputs& outpu
     outcome.written = outputs.Written();
     for (const QString& file : std::as_const(outcome.written))
         outcome.shown.append(outputs.Shown(file));
-    QStringList missing;
-    for (const QString& file : outputs.Missing())
-        missing.append(outputs.Shown(file));
     if (!run.Succeeded()) {
         outcome.result = CompileOutcome::Result::Failed;
         outcome.failure = run.failure;
-    } else if (!missing.isEmpty()) {
-        outcome.result = CompileOutcome::Result::Failed;
-        outcome.failure = QStringLiteral("vtex ended without writing ") + Listed(missing);
-    } else {
-        outcome.result = CompileOutcome::Result::Succeeded;
+        return outcome;
     }
+    outcome.result = CompileOutcome::Result::Succeeded;
+    for (const QString& file : outputs.Missing())
+        outcome.notFound.append(outputs.Shown(file));
     return outcome;
 }

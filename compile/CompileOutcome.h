@@ -13,6 +13,7 @@ struct CompileOutcome {
     Result result = Result::NotRun;
     QStringList written;   // absolute paths of the files this run wrote
     QStringList shown;     // the same as the user sees them ("materials/brick/wall.vtf")
+    QStringList notFound;  // Succeeded: expected files that did not appear where expected, as shown
     QString failure;       // Failed: what went wrong, as a clause ("vtex exited with status 1")
 
     // One line: the files written, that the compile failed, or that nothing ran.
@@ -21,7 +22,8 @@ struct CompileOutcome {
     QString FailureMessage() const;
 };
 
-// A compiler run succeeded when the batch ended well and wrote every file it
-// had to; a run that wrote nothing (say, one that only printed its usage)
-// failed however it ended.
+// A compiler run succeeded when the batch ended well: exit status 0. The
+// files it wrote are those that appeared where the bundled compiler puts them;
+// another compiler (the SDK's own writes into the game's folder) may put them
+// elsewhere, so a file not found there is told, not taken for a failure.
 CompileOutcome OutcomeOfRun(const BatchResult& run, const CompilerOutputs& outputs);

@@ -7,7 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libstb-dev libsquish-dev
-  fonts-wine
+  # The window's fonts: Tahoma and MS Sans Serif (fonts-wine), a face with
+  # Arial's metrics for the About dialog, a fixed-pitch one for compiler output.
+  fonts-wine fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64
 )

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QResource>
 
 #include <map>
 
@@ -16,14 +17,40 @@ namespace Artwork {
 
 namespace {
 
+bool DenseScreen()
+{
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+}
+
+QString PathOf(const char* name, bool dense, const char* type)
+{
+    return QStringLiteral(":/matwright/%1%2.%3").arg(QLatin1String(name), dense ? "@2x" : "", QLatin1String(type));
+}
+
 // The picture drawn for this screen's pixel density: the double-size one
 // on high-density screens.
 QPixmap Picture(const char* name)
 {
     LoadArtworkResources();
-    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-    const QString path = QStringLiteral(":/matwright/%1%2.png").arg(QLatin1String(name), dense ? "@2x" : "");
-    QPixmap pixmap(path);
+    const bool dense = DenseScreen();
+    QPixmap pixmap(PathOf(name, dense, "png"));
+    pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
+    return pixmap;
+}
+
+// The same from raw premultiplied RGBA pixels of `size` (at single density).
+QPixmap RawPicture(const char* name, QSize size)
+{
+    LoadArtworkResources();
+    const bool dense = DenseScreen();
+    if (dense)
+        size *= 2;
+    const QResource raw(PathOf(name, dense, "rgba"));
+    if (raw.compressionAlgorithm() != QResource::NoCompression || raw.size() != qint64(size.width()) * size.height() * 4)
+        return QPixmap();
+    const QImage image(raw.data(), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+    QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
@@ -80,7 +107,7 @@ private:
 
 QPixmap Banner()
 {
-    return Picture("banner");
+    return RawPicture("banner", QSize(704, 50));
 }
 
 QPixmap Logo()

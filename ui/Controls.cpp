@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "ClassicGroupBox.h"
+#include "FileNameModel.h"
 #include "WidgetLook.h"
 
 #include <QCheckBox>
@@ -16,19 +17,55 @@ namespace Controls {
 
 namespace {
 
-// Long file lists scroll smoothly in a popup whose rows all have one height;
-// the popup is only made when first opened, which keeps start-up quick.
+// Long file lists scroll smoothly in a popup whose rows all have one height.
+// The popup is only made when first opened, and the suggestions learn the
+// list when the box first takes the focus, which keeps start-up quick.
 class DropDownBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (QCompleter* suggestions = completer(); suggestions && !suggestions->model())
+            suggestions->setModel(model());
+        QComboBox::focusInEvent(event);
+    }
+
     void showPopup() override
     {
-        if (auto* list = qobject_cast<QListView*>(view()))
+        if (auto* list = qobject_cast<QListView*>(view())) {
             list->setUniformItemSizes(true);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
         QComboBox::showPopup();
     }
 };
+
+// An editable box on `model`: the text is the user's (or the program's),
+// never taken from or added to the list.
+QComboBox* Editable(DropDownBox* box, QAbstractItemModel* model)
+{
+    model->setParent(box);
+    box->setModel(model);
+    // A line edit of its own makes the box editable (setEditable() would
+    // also build the popup at once); it brings its own suggestions, so the
+    // box makes none for its list now (DropDownBox::focusInEvent).
+    auto* edit = new QLineEdit(box);
+    auto* suggestions = new QCompleter(edit);
+    // Suggestions pop up while typing, but only an exact (case-sensitive)
+    // match is ever taken for the typed text.
+    suggestions->setCaseSensitivity(Qt::CaseSensitive);
+    suggestions->setCompletionMode(QCompleter::PopupCompletion);
+    edit->setCompleter(suggestions);
+    box->setLineEdit(edit);
+    box->setCompleter(suggestions);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // A filled list picks its first entry; the text starts empty.
+    box->setCurrentIndex(-1);
+    box->clearEditText();
+    return box;
+}
 
 template <class Widget>
 Widget* Placed(Widget* widget, const char* name, QPoint at, QSize size)
@@ -63,22 +100,12 @@ QLineEdit* TextBox(QWidget* parent, const char* name, QPoint at, QSize size)
 
 QComboBox* DropDown(QWidget* parent, const char* name, QPoint at, QSize size, const QStringList& items)
 {
-    auto* box = Placed(new DropDownBox(parent), name, at, size);
-    // One model that takes a whole list at once: thousands of file names fill
-    // in a blink. Set before the box turns editable, so that its completer is
-    // made for this model once.
-    box->setModel(new QStringListModel(box));
-    box->setEditable(true);
-    // A typed text is never replaced by, or added to, the list.
-    box->setInsertPolicy(QComboBox::NoInsert);
-    // Suggestions pop up while typing, but only an exact (case-sensitive)
-    // match is ever taken for the typed text.
-    if (QCompleter* completer = box->completer()) {
-        completer->setCaseSensitivity(Qt::CaseSensitive);
-        completer->setCompletionMode(QCompleter::PopupCompletion);
-    }
-    SetList(box, items, QString());
-    return box;
+    return Editable(Placed(new DropDownBox(parent), name, at, size), new QStringListModel(items));
+}
+
+QComboBox* FileDropDown(QWidget* parent, const char* name, QPoint at, QSize size)
+{
+    return Editable(Placed(new DropDownBox(parent), name, at, size), new FileNameModel);
 }
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QPoint at, bool checked, QSize size)
@@ -94,17 +121,32 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& title, QPoint
     return Placed(new ClassicGroupBox(title, Look::Tahoma(true), parent), name, at, size);
 }
 
-void SetList(QComboBox* box, const QStringList& items, const QString& text)
+void SetFiles(QComboBox* box, const FileNames& names)
 {
-    if (auto* model = qobject_cast<QStringListModel*>(box->model()))
-        model->setStringList(items);
-    else {
-        box->clear();
-        box->addItems(items);
-    }
-    // A filled list picks its first entry; the text is ours to set.
+    auto* model = qobject_cast<FileNameModel*>(box->model());
+    if (!model)
+        return;
+    // Refilling the list resets the box's text; it is put back as it was,
+    // with the cursor and selection where they were.
+    QLineEdit* edit = box->lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    model->SetNames(names);
     box->setCurrentIndex(-1);
     box->setEditText(text);
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(cursor);
+}
+
+const FileNames& Files(const QComboBox* box)
+{
+    static const FileNames none;
+    const auto* model = qobject_cast<const FileNameModel*>(box->model());
+    return model ? model->Names() : none;
 }
 
 }  // namespace Controls

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class FileNames;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -29,12 +30,16 @@ QLineEdit* TextBox(QWidget* parent, const char* name, QPoint at, QSize size);
 // An editable drop-down box offering `items`; its text starts empty and is
 // only ever changed by the user or the program, never by the list.
 QComboBox* DropDown(QWidget* parent, const char* name, QPoint at, QSize size, const QStringList& items = {});
+// The same, offering file names (SetFiles).
+QComboBox* FileDropDown(QWidget* parent, const char* name, QPoint at, QSize size);
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QPoint at, bool checked,
                     QSize size = QSize(104, 24));
 // A group box with a bold title.
 QGroupBox* Group(QWidget* parent, const char* name, const QString& title, QPoint at, QSize size);
 
-// Replaces a drop-down box's list in one go and sets its text.
-void SetList(QComboBox* box, const QStringList& items, const QString& text);
+// Replaces a file drop-down box's list in one go; its text stays as it was.
+void SetFiles(QComboBox* box, const FileNames& names);
+// The names a file drop-down box offers.
+const FileNames& Files(const QComboBox* box);
 
 }  // namespace Controls

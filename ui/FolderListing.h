@@ -1,14 +1,16 @@
 #pragma once
 
+#include "FileNames.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
-// The names of the files directly inside a folder (no sub-folders), with
-// extension and without folder, in the order the file system gives them.
+// The names of the files directly inside a folder (no sub-folders, every
+// other entry), with extension and without folder, sorted by name ignoring
+// case (NameOrder.h) on every platform.
 struct FolderListing {
-    QStringList names;
+    FileNames names;
     std::optional<QString> failure;   // why the folder could not be read
 };
 

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Artwork.h"
 #include "FlatButton.h"
 #include "MessageBoxSink.h"
 #include "PlatformInterpreter.h"
@@ -60,7 +61,21 @@ bool Form1::event(QEvent* event)
     // Menu entries have no status tips; hovering them must not wipe the status text.
     if (event->type() == QEvent::StatusTip)
         return true;
+    if (event->type() == QEvent::Paint && !iconsShown_) {
+        iconsShown_ = true;
+        QMetaObject::invokeMethod(this, &Form1::ShowIcons, Qt::QueuedConnection);
+    }
     return QMainWindow::event(event);
+}
+
+void Form1::ShowIcons()
+{
+    // The desktop gets the icon in every size at once, which takes a while:
+    // done right after the first paint, it keeps the window from waiting for it.
+    setWindowIcon(Artwork::AppIcon());
+    trayIcon->setIcon(windowIcon());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        trayIcon->show();
 }
 
 void Form1::CenterOnScreen()

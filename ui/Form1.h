@@ -10,7 +10,9 @@
 
 #include <memory>
 
+class FileNames;
 class FlatButton;
+class FolderWatch;
 class HotTrackTabWidget;
 class PictureBox;
 class QAction;
@@ -62,6 +64,7 @@ public slots:
     void createBlendedCheckBox_Click();
     void exitMenuItem_Click();
     void menuItem2_Click();
+    void materialFolderWatch_Changed();
     void texturePreviewMenuItem_Click();
 
 signals:
@@ -83,14 +86,17 @@ private:
     void SetToolTips();
     void ConnectHandlers();
     bool SetMaterialPath(const QString& path);
-    void FillTextureLists(const QStringList& names);
+    void FillTextureLists(const FileNames& names);
     void ConnectTexturePreview();
     void AcceptFileDrops();
     void OpenDroppedFile(const QString& path);
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
+    void ShowIcons();
+
     bool loaded_ = false;
+    bool iconsShown_ = false;
 
     // On the window.
     PictureBox* pictureBox1;
@@ -180,6 +186,9 @@ private:
     // Created right after the controls, kept for the window's whole life.
     std::unique_ptr<FolderChooser> browseFolder;
     std::unique_ptr<FolderChooser> vmtFolder;
+
+    // The folder the texture lists come from, made on its first listing.
+    FolderWatch* materialFolderWatch = nullptr;
 
     std::unique_ptr<MessageSink> messages_;
     std::unique_ptr<CommandInterpreter> interpreter_;

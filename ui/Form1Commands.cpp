@@ -4,6 +4,7 @@
 #include "CompileCommand.h"
 #include "Controls.h"
 #include "FolderListing.h"
+#include "FolderWatch.h"
 #include "OptionsFileNote.h"
 #include "about.h"
 
@@ -56,20 +57,33 @@ bool Form1::SetMaterialPath(const QString& path)
             return false;
         }
         FillTextureLists(listing.names);
+        baseTextureBox->clearEditText();
+        baseTexture2Box->clearEditText();
+        if (!materialFolderWatch) {
+            materialFolderWatch = new FolderWatch(this);
+            connect(materialFolderWatch, &FolderWatch::Changed, this, &Form1::materialFolderWatch_Changed);
+        }
+        materialFolderWatch->Watch(path);
     }
     texturePathBox->setText(path);
     SetStatus(QStringLiteral("Material Path has been set."));
     return true;
 }
 
-void Form1::FillTextureLists(const QStringList& names)
+void Form1::FillTextureLists(const FileNames& names)
 {
-    // Every list holds just this folder's files. The base texture texts are
-    // emptied; the bump map texts stay as typed.
-    Controls::SetList(baseTextureBox, names, QString());
-    Controls::SetList(baseTexture2Box, names, QString());
-    Controls::SetList(bumpMapBox, names, bumpMapBox->currentText());
-    Controls::SetList(bumpMap2Box, names, bumpMap2Box->currentText());
+    // Every list holds just this folder's files, once each; the texts stay.
+    for (QComboBox* box : {baseTextureBox, baseTexture2Box, bumpMapBox, bumpMap2Box})
+        Controls::SetFiles(box, names);
+}
+
+void Form1::materialFolderWatch_Changed()
+{
+    // Files came or went in the listed folder: the lists follow, and what the
+    // user typed stays. A folder that can no longer be read leaves them be.
+    const FolderListing listing = ListFolderFiles(materialFolderWatch->Folder());
+    if (!listing.failure && listing.names != Controls::Files(baseTextureBox))
+        FillTextureLists(listing.names);
 }
 
 void Form1::button2_Click_1()

@@ -62,7 +62,6 @@ void Form1::InitializeComponent()
     // A fixed single border with minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(qApp->windowIcon().isNull() ? Artwork::AppIcon() : qApp->windowIcon());
     setFont(Look::Tahoma(false));
     Look::SetBackground(this, Look::WhiteSmoke);
 
@@ -96,11 +95,10 @@ void Form1::InitializeComponent()
     // The window is exactly its menu bar, client area and status bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    // Its icon, like the window's, comes once the window is on screen (ShowIcons).
+    trayIcon = new QSystemTrayIcon(this);
     trayIcon->setObjectName(QStringLiteral("trayIcon"));
     trayIcon->setToolTip(QStringLiteral("Matwright is Running"));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        trayIcon->show();
 
     SetToolTips();
 }
@@ -161,14 +159,14 @@ void Form1::BuildVmtOptionsPage()
     label1 = FieldLabel(groupBox1, "label1", QStringLiteral("Shader:"), {56, 16}, {48, 23});
     label2 = FieldLabel(groupBox1, "label2", QStringLiteral("Base Texture:"), {16, 40}, {88, 23});
     Look::SetBackground(label2, Look::WhiteSmoke);
-    baseTextureBox = DropDown(groupBox1, "baseTextureBox", {112, 40}, {168, 21});
+    baseTextureBox = FileDropDown(groupBox1, "baseTextureBox", {112, 40}, {168, 21});
     // On the page, in front of the group, inside its frame right of "Shader:".
     shaderComboBox = DropDown(page, "shaderComboBox", {120, 24}, {168, 21}, ShaderNames());
     shaderComboBox->raise();
 
     bumpMapLabel = FieldLabel(page, "bumpMapLabel", QStringLiteral("Bump Map:"), {16, 96});
     Look::SetBackground(bumpMapLabel, Look::WhiteSmoke);
-    bumpMapBox = DropDown(page, "bumpMapBox", {120, 96}, {168, 21});
+    bumpMapBox = FileDropDown(page, "bumpMapBox", {120, 96}, {168, 21});
     label4 = FieldLabel(page, "label4", QStringLiteral("Key Words:"), {40, 120}, {72, 23});
     keyWordBox = TextBox(page, "keyWordBox", {120, 120}, {168, 21});
     label3 = FieldLabel(page, "label3", QStringLiteral("Surface Prop:"), {24, 144}, {88, 23});
@@ -239,11 +237,11 @@ void Form1::BuildBlendingOptionsPage()
     label8 = FieldLabel(page, "label8", QStringLiteral("Name of Blended VMT: "), {0, 104}, {144, 23});
     blendedNameBox = TextBox(page, "blendedNameBox", {144, 104}, {184, 21});
     label6 = FieldLabel(page, "label6", QStringLiteral("Base Texture 2:"), {40, 128});
-    baseTexture2Box = DropDown(page, "baseTexture2Box", {144, 128}, {184, 21});
+    baseTexture2Box = FileDropDown(page, "baseTexture2Box", {144, 128}, {184, 21});
     label7 = FieldLabel(page, "label7", QStringLiteral("Tool Texture:"), {40, 152});
     toolTextureBox = TextBox(page, "toolTextureBox", {144, 152}, {184, 21});
     label15 = FieldLabel(page, "label15", QStringLiteral("Bump Map 2:"), {40, 176});
-    bumpMap2Box = DropDown(page, "bumpMap2Box", {144, 176}, {184, 21});
+    bumpMap2Box = FileDropDown(page, "bumpMap2Box", {144, 176}, {184, 21});
     label17 = FieldLabel(page, "label17", QStringLiteral("Surface Prop 2:"), {40, 200});
     surfaceProp2Box = DropDown(page, "surfaceProp2Box", {144, 200}, {184, 21}, SurfacePropertyNames());
 }

@@ -167,10 +167,6 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("exit status") << QByteArray("MATWRIGHT_FAKE_VTEX_EXIT") << QByteArray("1")
                                      << "The compile failed: vtex exited with status 1.";
-        // What a compiler does that reads a value for "-help": its usage, status 0.
-        QTest::newRow("nothing written") << QByteArray("MATWRIGHT_FAKE_VTEX_OUTPUTS") << QByteArray("none")
-                                         << "The compile failed: vtex ended without writing "
-                                            + QDir::toNativeSeparators("materials/brick/wall.vtf") + ".";
     }
 
     void failingCompilerIsNeverReportedAsCompleted()

@@ -187,13 +187,6 @@ private slots:
                                  << "vtex was stopped before it ended";
         QTest::newRow("not run") << CheckInput::VmtMode << NotRun("vmt.bat cannot be run: no vtex") << 0
                                  << "vmt.bat cannot be run: no vtex";
-        QTest::newRow("nothing written") << CheckInput::VmtMode << BatchResult{} << 0
-                                         << "vtex ended without writing materials/brick/wall.vtf and "
-                                            "materials/brick/wall.vmt";
-        QTest::newRow("material missing") << CheckInput::VmtMode << BatchResult{} << 1
-                                          << "vtex ended without writing materials/brick/wall.vmt";
-        QTest::newRow("texture only, nothing written") << CheckInput::VtfMode << BatchResult{} << 0
-                                                       << "vtex ended without writing materials/brick/wall.vtf";
     }
 
     // One "Error" message that names the failure instead of the completion
@@ -218,6 +211,42 @@ private slots:
         QCOMPARE(outcome_.result, CompileOutcome::Result::Failed);
         QCOMPARE(outcome_.StatusLine(), "Compile failed: " + failure + ".");
         QVERIFY(FilesIn(materials_).isEmpty());
+    }
+
+    void runThatEndsWellIsCompletedWhereverItsFilesWent_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<int>("written");   // how many of the expected files it writes
+        QTest::addColumn<QString>("status");
+        QTest::newRow("nothing found") << CheckInput::VmtMode << 0
+                                       << "vtex finished; no new materials/brick/wall.vtf and "
+                                          "materials/brick/wall.vmt was found.";
+        QTest::newRow("material not found") << CheckInput::VmtMode << 1
+                                            << "Wrote materials/brick/wall.vtf; no new materials/brick/wall.vmt "
+                                               "was found.";
+        QTest::newRow("texture only, nothing found") << CheckInput::VtfMode << 0
+                                                     << "vtex finished; no new materials/brick/wall.vtf was found.";
+    }
+
+    // A compiler that ends with status 0 has done its work: the SDK's own puts
+    // its files into the game's folder, not beside the material folder, so
+    // files not found there are only told in the status bar. Files left from
+    // earlier runs are never claimed as written.
+    void runThatEndsWellIsCompletedWhereverItsFilesWent()
+    {
+        QFETCH(CheckInput, mode);
+        QFETCH(int, written);
+        QFETCH(QString, status);
+        UsualRequest(mode);
+        for (const QString& file : std::as_const(interpreter_.outputs))
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()) && WriteFile(file, "from an earlier run"));
+        QTest::qWait(10);   // a later time stamp for what the run writes
+        interpreter_.outputs = interpreter_.outputs.mid(0, written);
+        Run();
+        QCOMPARE(messages_.messages, Messages{kCompleted});
+        QCOMPARE(outcome_.result, CompileOutcome::Result::Succeeded);
+        QCOMPARE(outcome_.written, interpreter_.outputs);
+        QCOMPARE(outcome_.StatusLine(), QDir::toNativeSeparators(status));
     }
 
     void textureOnlyNeedsNoShader()

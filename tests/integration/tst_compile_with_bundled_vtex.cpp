@@ -29,12 +29,12 @@ private slots:
         QTest::addColumn<QString>("keyWords");
         QTest::addColumn<bool>("compiles");
         QTest::newRow("300 x 200") << 300 << "" << false;   // sides must be powers of two
-        // Unless the compiler reads it as a value, it prints its usage and writes nothing.
+        // A value is never read as one of the compiler's options.
         QTest::newRow("-help as key words") << 64 << "-help" << true;
     }
 
-    // "Completed" only when the compiler ended well and wrote its files;
-    // otherwise one "Error" message that says why.
+    // "Completed" only when the compiler ended well; otherwise one "Error"
+    // message that says why.
     void failedCompileIsReportedAsFailed()
     {
         QFETCH(int, width);
@@ -59,16 +59,15 @@ private slots:
 
         QCOMPARE(messages.messages.size(), 1);
         const bool written = QFile::exists(sdk.filePath("materials/brick/wall.vtf"));
-        if (!compiles || !written) {
-            // 300 x 200 always; "-help" while the compiler still takes it for its option.
-            QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
+        QCOMPARE(written, compiles);
+        if (!compiles) {
+            QCOMPARE(messages.messages[0], (QPair<QString, QString>{"The compile failed: vtex exited with status 1.",
+                                                                    "Error"}));
             QCOMPARE(outcome.result, CompileOutcome::Result::Failed);
-            QCOMPARE(messages.messages[0].first, "The compile failed: " + outcome.failure + ".");
-            QVERIFY(!written);
-            if (!compiles)
-                QCOMPARE(outcome.failure, QStringLiteral("vtex exited with status 1"));
         } else {
             QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
+            QCOMPARE(outcome.StatusLine(), QDir::toNativeSeparators("Wrote materials/brick/wall.vtf and "
+                                                                    "materials/brick/wall.vmt."));
             QVERIFY(ReadAll(sdk.filePath("materials/brick/wall.vmt")).contains("\"%keywords\" \"" + keyWords.toUtf8()));
         }
         QCOMPARE(QDir(source).entryList(QDir::Files), QStringList{"wall.tga"});

@@ -15,7 +15,6 @@
 // where the compiler's placement rule puts them. Other variables make it
 // behave otherwise:
 //   MATWRIGHT_FAKE_VTEX_EXIT=N      fails: an error message, no files, status N
-//   MATWRIGHT_FAKE_VTEX_OUTPUTS=none  writes nothing and ends well (as -help does)
 //   MATWRIGHT_FAKE_VTEX_HOLD=FILE   waits until FILE exists (2 minutes at most)
 //                                   before it goes on: a slow compile
 #include "OutputPlacement.h"
@@ -127,7 +126,7 @@ int main(int argc, char** argv)
         std::cerr << "fake vtex: error: " << texture << ": the image is 300 x 200, and its sides must be powers of two"
                   << std::endl;
         status = std::atoi(exit.c_str());
-    } else if (Variable("MATWRIGHT_FAKE_VTEX_OUTPUTS") != "none" && !texture.empty()) {
+    } else if (!texture.empty()) {
         status = WriteOutputs(texture, material, makeFolders) ? 0 : 1;
     }
     if (pause) {

@@ -108,11 +108,10 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refusal");   // non-empty: Matwright refuses the value, so
         QTest::addColumn<bool>("compiles");     // false: the compiler refuses it, on both systems alike
+        // Values that look like vtex's options ("-help", "-nopause") are taken as values too.
         for (const QString& value : CompileHostileValues()) {
             const bool outside = value.contains(QString::fromUtf8("日本"));
-            // vtex reads its own options where a shader name should stand.
-            const bool option = value == QStringLiteral("-help") || value == QStringLiteral("-nopause");
-            QTest::newRow(value.toUtf8().constData()) << value << (outside ? kCodePageRefusal : QString()) << !option;
+            QTest::newRow(value.toUtf8().constData()) << value << (outside ? kCodePageRefusal : QString()) << true;
         }
         const char* const accented[] = {"mur_été", "Æsir ñ ü ß", "Ziegelstein_ß", "½ «ça» ÿ"};
         for (const char* value : accented)

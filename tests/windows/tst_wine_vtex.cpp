@@ -128,6 +128,48 @@ private slots:
         for (const QString& name : linuxFiles.keys())
             QVERIFY2(windowsFiles.value(name) == linuxFiles.value(name), qPrintable(name + " differs"));
     }
+
+    // A whole tree of every kind of texture, compiled side by side.
+    void treeRunSameFilesAsLinux()
+    {
+        QTemporaryDir linux;
+        QTemporaryDir windows;
+        for (const QString& root : {linux.path(), windows.path()}) {
+            const QString src = root + QStringLiteral("/materialsrc");
+            for (const char* folder : {"/fx", "/sky", "/broken"})
+                QVERIFY(QDir().mkpath(src + QString::fromLatin1(folder)));
+            QVERIFY(Prepare(root, QStringLiteral("materialsrc/brick/wall.tga"), Source::Brick,
+                            "normal 1\r\n\"bumpscale\" \"2\" maxwidth 32 // a bump map\r\n"));
+            QVERIFY(Prepare(root, QStringLiteral("materialsrc/decals/grime.tga"), Source::Decal, "alphatest 1\r\n"));
+            for (const char* frame : {"000", "001", "002"})
+                QVERIFY(WriteFile(src + QStringLiteral("/fx/fire") + frame + QStringLiteral(".tga"),
+                                  SourceBytes(Source::Decal)));
+            QVERIFY(WriteFile(src + QStringLiteral("/fx/fire.txt"), "startframe 0\r\nendframe 2\r\n"));
+            for (const char* face : {"rt", "lf", "bk", "ft", "up", "dn"})
+                QVERIFY(WriteFile(src + QStringLiteral("/sky/day") + face + QStringLiteral(".tga"),
+                                  SourceBytes(Source::Decal)));
+            QVERIFY(WriteFile(src + QStringLiteral("/sky/day.txt"), ""));
+            QByteArray pfm("PF\n2 2\n-1\n");
+            for (int i = 0; i < 12; ++i) {
+                const float value = 0.25f * float(i * i);
+                pfm.append(reinterpret_cast<const char*>(&value), 4);  // little-endian, as the scale says
+            }
+            QVERIFY(WriteFile(src + QStringLiteral("/sky/glow.pfm"), pfm));
+            QVERIFY(WriteFile(src + QStringLiteral("/broken/bad.tga"), "not an image"));
+        }
+        const QMap<QString, QByteArray> inputs = FileTree(linux.path());
+        const QStringList command{"-nopause", "-shader", "LightmappedGeneric", "-mkdir", "-r", "materialsrc"};
+        QCOMPARE(RunLinux(linux.path(), command), 1);
+        const WineRun run = RunUnderWine(WindowsVtex(), command, windows.path());
+        QVERIFY2(run.exitCode == 1, run.output.constData());
+
+        const QMap<QString, QByteArray> linuxFiles = FileTree(linux.path());
+        const QMap<QString, QByteArray> windowsFiles = FileTree(windows.path());
+        QCOMPARE(NewFiles(inputs, linuxFiles).size(), 10);  // five textures, each a .vtf and a .vmt
+        QCOMPARE(windowsFiles.keys(), linuxFiles.keys());
+        for (const QString& name : linuxFiles.keys())
+            QVERIFY2(windowsFiles.value(name) == linuxFiles.value(name), qPrintable(name + " differs"));
+    }
 };
 
 QTEST_GUILESS_MAIN(WineVtexTest)

@@ -1,6 +1,10 @@
-// Set Material Path on a folder of many files, against reading that folder
-// alone: the four texture lists should fill in at most twice the read time.
-//   bench_set_material_path [FILES] [ROUNDS]
+// Set Material Path on folders of many files, against a plain readdir() of
+// the same folder, side by side in one run (median of the rounds):
+//   bench_set_material_path [ROUNDS] [FILES...]      (default: 15 20000 200000)
+// "Set Material Path" is the whole command as the user waits for it: the
+// folder listed, sorted ignoring case, the four texture lists filled, the
+// folder watched, the status text set and the window repainted. The goal is
+// at most 1.5 times the plain read.
 #include "FolderListing.h"
 #include "Form1.h"
 #include "Startup.h"
@@ -10,7 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,52 +41,103 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Names as a material folder has them: a few stems in either case, numbers,
+// maps beside their textures.
+bool MakeFolder(const QString& folder, int files)
+{
+    const char* const stems[] = {"brick_wall", "Concrete", "metal_floor", "Wood_Plank", "sky"};
+    const char* const endings[] = {".tga", "_normal.tga", ".txt", ".PSD"};
+    QDir().mkpath(folder);
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("%1_%2%3")
+                                 .arg(QLatin1String(stems[i % 5]))
+                                 .arg(i / 20, 6, 10, QLatin1Char('0'))
+                                 .arg(QLatin1String(endings[(i / 5) % 4]));
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+// What any program pays to read the folder at all.
+long PlainReaddir(const QByteArray& folder)
+{
+    DIR* stream = opendir(folder.constData());
+    if (!stream)
+        return -1;
+    long entries = 0;
+    while (readdir(stream))
+        ++entries;
+    closedir(stream);
+    return entries;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     PrepareApplication(app);
-    const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::vector<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty())
+        counts = {20000, 200000};
 
     QTemporaryDir temp;
-    for (int i = 0; i < files; ++i) {
-        QFile file(temp.filePath(QStringLiteral("texture_%1.tga").arg(i, 5, 10, QLatin1Char('0'))));
-        if (!file.open(QIODevice::WriteOnly)) {
+    QStringList rows;
+    std::printf("Set Material Path against a plain readdir() of the folder, median of %d:\n", rounds);
+    std::printf("  %8s %12s %14s %18s %8s\n", "files", "readdir ms", "listing ms", "Set Material Path", "ratio");
+    for (int files : counts) {
+        const QString folder = temp.filePath(QString::number(files));
+        if (!MakeFolder(folder, files)) {
             std::fprintf(stderr, "cannot create the test files\n");
             return 1;
         }
-    }
-
-    Form1::Parts parts;
-    parts.browseFolder = std::make_unique<FixedFolder>(temp.path());
-    Form1 window(std::move(parts));
-    window.show();
-    QCoreApplication::processEvents();
-    auto* list = window.findChild<QComboBox*>(QStringLiteral("bumpMap2Box"));
-
-    std::vector<double> read, fill;
-    ListFolderFiles(temp.path());   // warm the file system cache
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        const FolderListing listing = ListFolderFiles(temp.path());
-        read.push_back(clock.nsecsElapsed() / 1e6);
-        if (listing.names.size() != files)
-            return 1;
-
-        clock.restart();
-        window.button2_Click();
+        Form1::Parts parts;
+        parts.browseFolder = std::make_unique<FixedFolder>(folder);
+        Form1 window(std::move(parts));
+        window.show();
         QCoreApplication::processEvents();
-        fill.push_back(clock.nsecsElapsed() / 1e6);
-        if (list->count() != files)
-            return 1;
+        auto* list = window.findChild<QComboBox*>(QStringLiteral("bumpMap2Box"));
+
+        const QByteArray path = QFile::encodeName(folder);
+        PlainReaddir(path);   // warm the file system cache
+        std::vector<double> read, listing, command;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (PlainReaddir(path) != files + 2)
+                return 1;
+            read.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+            clock.restart();
+            if (ListFolderFiles(folder).names.size() != files)
+                return 1;
+            listing.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+            clock.restart();
+            window.button2_Click();
+            QCoreApplication::processEvents();
+            command.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (list->count() != files)
+                return 1;
+        }
+        const double r = Median(read), l = Median(listing), c = Median(command);
+        std::printf("  %8d %12.1f %14.1f %18.1f %8.2f\n", files, r, l, c, c / r);
+        rows.push_back(QStringLiteral("README| Set Material Path on %1 files, median of %2 | %3 ms | %4 ms: a plain "
+                                      "readdir() of the folder | %5 | at most 1.50 |")
+                           .arg(QLocale(QLocale::English).toString(files))
+                           .arg(rounds)
+                           .arg(c, 0, 'f', 1)
+                           .arg(r, 0, 'f', 1)
+                           .arg(c / r, 0, 'f', 2));
     }
-    const double r = Median(read), f = Median(fill);
-    std::printf("Set Material Path on %d files, median of %d:\n", files, rounds);
-    std::printf("  reading the folder alone   %8.2f ms\n", r);
-    std::printf("  Set Material Path (4 lists) %7.2f ms\n", f);
-    std::printf("  ratio                      %8.2f  (goal: at most 2.00)\n", f / r);
+    std::printf("  (listing: read and sorted, no lists; ratio: Set Material Path / readdir, goal at most 1.50)\n");
+    // The same as rows of the README's table.
+    for (const QString& row : rows)
+        std::printf("%s\n", qPrintable(row));
     return 0;
 }

@@ -57,7 +57,7 @@ QString MakeTexture(const QString& root, const QString& name, const vtex::RgbaIm
     vtex::CommandLine command;
     command.noPause = true;
     command.makeFolders = true;
-    command.texture = QFile::encodeName(tga).toStdString();
+    command.textures = {QFile::encodeName(tga).toStdString()};
     std::ostringstream out, err;
     if (vtex::RunCompile(command, out, err) != 0) {
         std::fprintf(stderr, "%s", err.str().c_str());
@@ -199,6 +199,7 @@ int main(int argc, char** argv)
     preview.show();
     auto pick = [&](const QString& name) { preview.FollowTexture(folder, name); };
 
+    QStringList rows;
     std::printf("Picked to shown, %d x %d, median of %d, %d threads (provisional on a shared machine):\n", size, size,
                 rounds, QThread::idealThreadCount());
     for (const Case& c : cases) {
@@ -232,10 +233,20 @@ int main(int argc, char** argv)
             picked.push_back(TimeToPicture(preview, [&] { pick(QString::fromLatin1(c.name) + ".tga"); }));
         }
         const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), p = Median(picked);
+        const char* format = dxt5 ? "DXT5" : "DXT1";
         std::printf("  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
                     "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked by name with its source %5.1f ms "
                     "(%.2fx, %.2fx)\n",
-                    c.name, dxt5 ? "DXT5" : "DXT1", n, r, o, o / n, o / r, p, p / n, p / r);
+                    c.name, format, n, r, o, o / n, o / r, p, p / n, p / r);
+        rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf opened to its picture on screen, "
+                                      "median of %3 | %4 ms | %5 ms: libsquish alone, its largest level into new "
+                                      "memory | %6 | at most 1.50 |")
+                           .arg(size)
+                           .arg(QLatin1String(format))
+                           .arg(rounds)
+                           .arg(o, 0, 'f', 1)
+                           .arg(n, 0, 'f', 1)
+                           .arg(o / n, 0, 'f', 2));
     }
 
     const QString huge = MakeHugeTexture(temp.path());
@@ -250,5 +261,13 @@ int main(int argc, char** argv)
     std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms, "
                 "%.1f ms of it busy\n",
                 pause.wall, pause.busy);
+    rows.push_back(QStringLiteral("README| Longest the GUI thread goes without serving its events while an 8192 x "
+                                  "8192 texture and its source load | %1 ms (%2 ms of it its own work) | - | - | "
+                                  "no freeze |")
+                       .arg(pause.wall, 0, 'f', 1)
+                       .arg(pause.busy, 0, 'f', 1));
+    // The same as rows of the README's table.
+    for (const QString& row : rows)
+        std::printf("%s\n", qPrintable(row));
     return 0;
 }

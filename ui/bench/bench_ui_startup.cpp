@@ -1,12 +1,16 @@
 // Time from process start to the first painted window: Matwright's main
-// window against a bare window of the same size, measured side by side in
-// one run (each started as a fresh process, in turn).
+// window against a bare Qt main window of the same size with a menu bar and
+// a status bar, measured side by side in one run (each started as a fresh
+// process, in turn). The goal is at most 1.2 times the bare window.
 //   bench_ui_startup [ROUNDS]
 #include "Form1.h"
 #include "Startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QProcess>
 #include <QTimer>
 
@@ -46,8 +50,15 @@ int Child(int argc, char** argv, bool matwright)
         PrepareApplication(app);
         window = std::make_unique<Form1>();
     } else {
-        window = std::make_unique<QWidget>();
-        window->resize(674, 475);
+        auto bare = std::make_unique<QMainWindow>();
+        QMenu* file = bare->menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("&Exit"));
+        QMenu* help = bare->menuBar()->addMenu(QStringLiteral("&Help"));
+        help->addAction(QStringLiteral("&About"));
+        bare->setCentralWidget(new QWidget);
+        bare->centralWidget()->setFixedSize(674, 437);
+        bare->statusBar()->showMessage(QString());
+        window = std::move(bare);
     }
     window->installEventFilter(&watcher);
     window->show();
@@ -94,14 +105,15 @@ int main(int argc, char** argv)
         matwright.push_back(TimeOneStart(self, "matwright"));
     }
     const double b = Median(bare), m = Median(matwright);
-    std::printf("start to window shown, median of %d (platform %s):\n", rounds,
-                qEnvironmentVariable("QT_QPA_PLATFORM",
-                                     qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb")
-                                                                          : QStringLiteral("default"))
-                    .toLocal8Bit()
-                    .constData());
-    std::printf("  bare Qt window   %8.1f ms\n", b);
-    std::printf("  Matwright window %8.1f ms\n", m);
-    std::printf("  ratio            %8.2f  (goal: at most 1.50)\n", m / b);
+    const QString platform = qEnvironmentVariable(
+        "QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("default"));
+    std::printf("start to first paint, median of %d (platform %s):\n", rounds, qPrintable(platform));
+    std::printf("  bare Qt main window, menu and status bar %8.1f ms\n", b);
+    std::printf("  Matwright window                         %8.1f ms\n", m);
+    std::printf("  ratio                                    %8.2f  (goal: at most 1.20)\n", m / b);
+    // The same as a row of the README's table.
+    std::printf("README| Start to first paint (%s), median of %d | %.0f ms | %.0f ms: a bare Qt main window with a "
+                "menu bar and a status bar | %.2f | at most 1.20 |\n",
+                qPrintable(platform), rounds, m, b, m / b);
     return 0;
 }

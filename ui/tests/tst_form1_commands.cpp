@@ -1,12 +1,15 @@
 // What the main window's buttons, mode boxes and menus do.
-#include "FolderListing.h"
+#include "FolderWatch.h"
 #include "UiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -129,9 +132,7 @@ private slots:
         ui->browseFolder->Pick(bricks);
         ui->Get<QAbstractButton>("SetMaterialPathButton")->click();
 
-        const QStringList expected = ListFolderFiles(bricks).names;
-        QCOMPARE(QSet<QString>(expected.begin(), expected.end()),
-                 (QSet<QString>{"wall.tga", "wall_normal.tga", ".hidden"}));
+        const QStringList expected{".hidden", "wall.tga", "wall_normal.tga"};
         for (const char* name : kTextureLists)
             QCOMPARE(Items(ui->Get<QComboBox>(name)), expected);
         QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QString());
@@ -151,7 +152,7 @@ private slots:
         ui->Get<QComboBox>("bumpMap2Box")->setEditText(QStringLiteral("typed_normal"));
         ui->browseFolder->Pick(beach);
         ui->window->button2_Click();
-        const QStringList expected = ListFolderFiles(beach).names;
+        const QStringList expected{"sand.tga", "wetsand.tga"};
         for (const char* name : kTextureLists)
             QCOMPARE(Items(ui->Get<QComboBox>(name)), expected);
         QCOMPARE(ui->Get<QComboBox>("bumpMap2Box")->currentText(), QStringLiteral("typed_normal"));
@@ -216,6 +217,113 @@ private slots:
         QCOMPARE(ui->Get<QComboBox>("baseTextureBox")->currentText(), QStringLiteral("wall.tga"));
         for (const char* name : kTextureLists)
             QCOMPARE(ui->Get<QComboBox>(name)->count(), 3);
+    }
+
+    // Files that come, go or are renamed in the listed folder show in every
+    // list, in order, without choosing the folder again; typed texts stay.
+    void theListedFolderIsWatched_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("renamed");   // the removed file becomes the added one
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("added") << QStringList{"Brick.tga", "zz.tga"} << QString() << false
+                               << QStringList{"Brick.tga", "wall.tga", "wall_normal.tga", "zz.tga"};
+        QTest::newRow("removed") << QStringList{} << "wall.tga" << false << QStringList{"wall_normal.tga"};
+        QTest::newRow("renamed") << QStringList{"stone.tga"} << "wall.tga" << true
+                                 << QStringList{"stone.tga", "wall_normal.tga"};
+    }
+
+    void theListedFolderIsWatched()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(QString, removed);
+        QFETCH(bool, renamed);
+        QFETCH(QStringList, expected);
+        const QString folder = temp.filePath(QStringLiteral("watched/") + QTest::currentDataTag());
+        MakeFiles(folder, {QStringLiteral("wall.tga"), QStringLiteral("wall_normal.tga")});
+        ui->browseFolder->Pick(folder);
+        ui->window->button2_Click();
+        auto* base = ui->Get<QComboBox>("baseTextureBox");
+        base->setEditText(QStringLiteral("typed.tga"));
+        base->lineEdit()->setCursorPosition(2);
+        ui->Get<QComboBox>("bumpMap2Box")->setEditText(QStringLiteral("beach/rock_normal"));
+
+        const QDir dir(folder);
+        if (renamed)
+            QVERIFY(QFile::rename(dir.filePath(removed), dir.filePath(added.first())));
+        else if (!removed.isEmpty())
+            QVERIFY(QFile::remove(dir.filePath(removed)));
+        if (!renamed)
+            MakeFiles(folder, added);
+
+        for (const char* name : kTextureLists)
+            QTRY_COMPARE(Items(ui->Get<QComboBox>(name)), expected);
+        QCOMPARE(base->currentText(), QStringLiteral("typed.tga"));
+        QCOMPARE(base->lineEdit()->cursorPosition(), 2);
+        QCOMPARE(ui->Get<QComboBox>("bumpMap2Box")->currentText(), QStringLiteral("beach/rock_normal"));
+        QCOMPARE(ui->Get<QComboBox>("baseTexture2Box")->currentText(), QString());
+        QCOMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), folder);
+        QVERIFY(ui->messages->messages.isEmpty());
+    }
+
+    void onlyTheLastListedFolderIsWatched()
+    {
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->browseFolder->Pick(beach);
+        ui->window->button2_Click();
+        MakeFiles(bricks, {QStringLiteral("not_listed.tga")});
+        MakeFiles(beach, {QStringLiteral("dune.tga")});
+        QTRY_COMPARE(Items(ui->Get<QComboBox>("baseTextureBox")),
+                     (QStringList{"dune.tga", "sand.tga", "wetsand.tga"}));
+        QVERIFY(QFile::remove(QDir(bricks).filePath(QStringLiteral("not_listed.tga"))));
+        QVERIFY(QFile::remove(QDir(beach).filePath(QStringLiteral("dune.tga"))));
+    }
+
+    // The lists keep the names they had; no message pops up out of the blue.
+    void aWatchedFolderThatGoesAwayLeavesTheLists()
+    {
+        const QString folder = temp.filePath(QStringLiteral("watched/gone"));
+        MakeFiles(folder, {QStringLiteral("wall.tga")});
+        ui->browseFolder->Pick(folder);
+        ui->window->button2_Click();
+        auto* watch = ui->window->findChild<FolderWatch*>();
+        QVERIFY(watch);
+        QSignalSpy changes(watch, &FolderWatch::Changed);
+        QVERIFY(QDir(folder).removeRecursively());
+        QTRY_VERIFY(changes.count() > 0);
+        for (const char* name : kTextureLists)
+            QCOMPARE(Items(ui->Get<QComboBox>(name)), QStringList{"wall.tga"});
+        QVERIFY(ui->messages->messages.isEmpty());
+    }
+
+    // Typing in a texture box suggests the listed files that start so, case
+    // and all; what was typed stays the text.
+    void typingSuggestsListedFiles_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("suggested");
+        QTest::newRow("two") << "wal" << 2;
+        QTest::newRow("one") << "wall_" << 1;
+        QTest::newRow("other case") << "WAL" << 0;
+    }
+
+    void typingSuggestsListedFiles()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, suggested);
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        auto* box = ui->Get<QComboBox>("baseTextureBox");
+        ui->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->completer()->completionCount(), suggested);
+        QCOMPARE(box->completer()->popup()->isVisible(), suggested > 0);
+        QCOMPARE(box->currentText(), typed);
     }
 
     void chooserWithoutAFolderSetsAnEmptyPath()

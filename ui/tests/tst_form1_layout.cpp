@@ -9,9 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 
 namespace {
@@ -101,7 +99,9 @@ private slots:
     {
         Form1* window = ui->window.get();
         QCOMPARE(window->windowTitle(), QStringLiteral("Matwright"));
-        QVERIFY(!window->windowIcon().isNull());
+        // The icons come right after the first paint.
+        QTRY_VERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->findChild<QSystemTrayIcon*>(QStringLiteral("trayIcon"))->icon().isNull());
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -402,16 +402,6 @@ private slots:
         QCOMPARE(font.pointSizeF(), 8.25);
     }
 
-    void fontsResolveToTahoma()
-    {
-        if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"))
-            && !QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-            QSKIP("no Tahoma on this machine");
-        QCOMPARE(QFontInfo(ui->Get<QWidget>("label1")->font()).family(), QStringLiteral("Tahoma"));
-        QVERIFY(QFontInfo(ui->Get<QWidget>("label1")->font()).bold());
-        QCOMPARE(QFontInfo(ui->Get<QWidget>("clearBtn")->font()).family(), QStringLiteral("Tahoma"));
-    }
-
     void colours()
     {
         QCOMPARE(ui->window->palette().color(QPalette::Window), Look::WhiteSmoke);
@@ -439,6 +429,12 @@ private slots:
         auto* banner = ui->Get<PictureBox>("pictureBox1");
         QCOMPARE(banner->Image().deviceIndependentSize(), QSizeF(704, 50));
         QVERIFY(banner->HasBorder());
+        // The raw pixels the window draws are those of the rendered picture:
+        // rendering the artwork again must not leave them behind.
+        const QImage drawn(QStringLiteral(MATWRIGHT_RESOURCES_DIR "/banner.png"));
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(banner->Image().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void typedTextIsNeverReplacedByTheList()

@@ -38,7 +38,7 @@ bool WriteDecal(const QString& folder)
     vtex::CommandLine command;
     command.noPause = true;
     command.makeFolders = true;
-    command.texture = QFile::encodeName(folder + "/decal.tga").toStdString();
+    command.textures = {QFile::encodeName(folder + "/decal.tga").toStdString()};
     std::ostringstream out, err;
     const int status = vtex::RunCompile(command, out, err);
     if (status != 0)

@@ -1,10 +1,12 @@
-// Takes screenshots of the main window (each of its pages) and of the About
-// dialog, for the documentation and for checking the layout by eye:
+// Takes screenshots of the main window (each of its pages), of the About
+// dialog and of a message box, for the documentation and for checking the
+// look by eye:
 //   matwright_screenshot OUTPUT_FOLDER [MATERIAL_FOLDER]
 // With a material folder, its files fill the texture lists first and the
 // first of them is picked. Run it
 // under a display (xvfb-run) to capture what the X server shows.
 #include "Form1.h"
+#include "MessageBoxSink.h"
 #include "ScreenshotFile.h"
 #include "Startup.h"
 #include "about.h"
@@ -79,5 +81,15 @@ int main(int argc, char** argv)
     about dialog(&window);
     dialog.show();
     ok &= Save(&dialog, out.filePath(QStringLiteral("about.png")));
+    dialog.close();
+
+    // A message as the program shows it, taken while it waits for OK.
+    QTimer::singleShot(200, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ok &= Save(box, out.filePath(QStringLiteral("message.png")));
+            box->close();
+        }
+    });
+    MessageBoxSink(&window).Show(QStringLiteral("Execution of vtex.exe has completed."), QStringLiteral("Completed"));
     return ok ? 0 : 1;
 }

@@ -15,15 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static vtex::ThreadPool pool(2);
     try {
         vtex::LoadedImage image = vtex::DecodeImage(data, size);
-        if (std::size_t(image.image.width) * std::size_t(image.image.height) > 256 * 256)
+        if (std::size_t(image.Width()) * std::size_t(image.Height()) > 256 * 256)
             return 0;  // large legal images are slow, not interesting
-        vtex::CompileFlags flags;
-        flags.nomip = size & 1;
-        flags.clamps = size & 2;
-        flags.nocompress = size & 4;
-        flags.nonice = size & 8;
-        flags.dxt5 = size & 16;
-        const vtex::CompiledTexture texture = vtex::CompileTexture(std::move(image), flags, pool);
+        vtex::CompileSettings settings;
+        settings.nomip = size & 1;
+        settings.clamps = size & 2;
+        settings.nocompress = size & 4;
+        settings.nonice = size & 8;
+        settings.dxt5 = size & 16;
+        settings.normal = size & 32;
+        settings.alphatest = size & 64;
+        settings.maxWidth = size & 128 ? 8 : 0;
+        const vtex::CompiledTexture texture = vtex::CompileTexture(std::move(image), settings, pool);
         const auto header = vtex::EncodeVtfHeader(texture.header);
         std::size_t total = 0;
         for (const auto& piece : vtex::VtfFilePieces(header, texture.thumbnail, texture.levels))

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (warning.size() > 200)
             __builtin_trap();  // warnings stay short whatever the line
     }
-    (void)vtex::DescribeFlags(options.flags);
+    (void)vtex::DescribeSettings(options.settings);
 
     std::vector<std::string> arguments;
     std::size_t start = 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const vtex::CommandLineResult parsed = vtex::ParseCommandLine(arguments);
-    if (parsed.error.empty() && !parsed.command.help && parsed.command.texture.empty())
+    if (parsed.error.empty() && !parsed.command.help && parsed.command.textures.empty())
         __builtin_trap();  // a usable command line always names a texture
     return 0;
 }

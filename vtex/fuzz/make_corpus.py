@@ -157,6 +157,15 @@ def psd(channels=4, depth=8, rle=False):
     return header + struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1 if rle else 0) + counts + b"".join(rows)
 
 
+def pfm(grey, little_endian):
+    channels = 1 if grey else 3
+    values = [((x + 1) * (y + 2) * (c + 1)) / 7.0 for y in range(H) for x in range(W) for c in range(channels)]
+    rows = [values[y * W * channels:(y + 1) * W * channels] for y in reversed(range(H))]  # bottom row first
+    order = "<" if little_endian else ">"
+    body = b"".join(struct.pack(order + "f" * len(r), *r) for r in rows)
+    return (b"Pf" if grey else b"PF") + b"\n%d %d\n%s\n" % (W, H, b"-1.0" if little_endian else b"2.0") + body
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(HERE, "corpus", folder), exist_ok=True)
     with open(os.path.join(HERE, "corpus", folder, name), "wb") as f:
@@ -195,6 +204,9 @@ def main():
     write("image", "psd_extra_channel_rle.psd", psd(5, 8, True))
     write("image", "psd_rgba_rle_cut.psd", psd(4, 8, True)[:-3])
     write("image", "psd_rgba_16_rle.psd", psd(4, 16, True))
+    write("image", "pfm_rgb_little_endian.pfm", pfm(False, True))
+    write("image", "pfm_grey_big_endian.pfm", pfm(True, False))
+    write("image", "pfm_truncated.pfm", pfm(False, True)[:-7])
 
     write("options", "window.txt", b"&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
     write("options", "hand.txt", b"\xef\xbb\xbf// flags\nnolod 1\nnomip 0\n  clamps\t1  \nbumpscale 2\n\n&\n")
@@ -202,6 +214,10 @@ def main():
                                                   b"$surfaceprop", b"brick", b"-vmtparam", b"%keywords", b"rock, roll",
                                                   b"-mkdir", b"wall.tga"]))
     write("options", "help.bin", b"-nopause\0--help")
+    write("options", "pairs.txt", b'"clamps" "1" "clampt" "1" // edges\r\nbumpscale 2.5 maxwidth 64 normal\r\n'
+                                  b'startframe 0 endframe 3 alphatest 1 alphatest_threshhold 0.3\r\n"open')
+    write("options", "tree.bin", b"\0".join([b"-nopause", b"-strict", b"-force", b"-r", b"-shader", b"-help",
+                                             b"-vmtparam", b"%keywords", b"-mkdir", b"materialsrc", b"other"]))
 
 
 if __name__ == "__main__":

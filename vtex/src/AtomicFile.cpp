@@ -33,13 +33,17 @@ namespace vtex {
 namespace {
 
 // Temporary files a signal handler must remove: fixed slots of plain
-// characters, so that the handler needs nothing but unlink.
-constexpr int kCleanupSlots = 4;
+// characters, so that the handler needs nothing but unlink. Textures compiled
+// side by side each hold up to two. A slot is taken (1) before its path is
+// written and marked ready (2) after, so that neither another thread nor the
+// handler reads a path half written.
+constexpr int kCleanupSlots = 128;
 #ifndef _WIN32
 constexpr std::size_t kCleanupPathMax = 4096;
 char cleanupPaths[kCleanupSlots][kCleanupPathMax];
 #endif
-volatile std::sig_atomic_t cleanupUsed[kCleanupSlots];
+std::atomic<int> cleanupUsed[kCleanupSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
 std::atomic<unsigned> temporaryCounter{0};
 
 int RegisterForCleanup(const std::filesystem::path& path)
@@ -52,10 +56,10 @@ int RegisterForCleanup(const std::filesystem::path& path)
     if (text.size() >= kCleanupPathMax)
         return -1;
     for (int slot = 0; slot < kCleanupSlots; ++slot) {
-        if (!cleanupUsed[slot]) {
+        int expected = 0;
+        if (cleanupUsed[slot].compare_exchange_strong(expected, 1)) {
             std::memcpy(cleanupPaths[slot], text.c_str(), text.size() + 1);
-            std::atomic_signal_fence(std::memory_order_seq_cst);  // the path is whole before the handler may see it
-            cleanupUsed[slot] = 1;
+            cleanupUsed[slot].store(2);
             return slot;
         }
     }
@@ -66,14 +70,14 @@ int RegisterForCleanup(const std::filesystem::path& path)
 void ReleaseCleanup(int slot)
 {
     if (slot >= 0)
-        cleanupUsed[slot] = 0;
+        cleanupUsed[slot].store(0);
 }
 
 #ifndef _WIN32
 extern "C" void RemoveTemporariesAndDie(int signalNumber)
 {
     for (int slot = 0; slot < kCleanupSlots; ++slot) {
-        if (cleanupUsed[slot])
+        if (cleanupUsed[slot].load() == 2)
             unlink(cleanupPaths[slot]);
     }
     std::signal(signalNumber, SIG_DFL);

@@ -12,9 +12,16 @@ struct CommandLine {
     bool help = false;
     bool noPause = false;
     bool makeFolders = false;
+    bool force = false;      // compile even what is up to date
+    bool strict = false;     // a key or value not understood in an options file fails the texture
+    bool recursive = false;  // folders among the textures stand for every texture below them
     std::optional<std::string> shader;
     MaterialParameters parameters;  // in the order given
-    std::string texture;
+    std::vector<std::string> textures;  // in the order given; the last argument is always one
+
+    // One texture named directly compiles as the window runs it: always, with
+    // its full report. Anything more runs as a batch.
+    bool IsBatch() const { return recursive || textures.size() > 1; }
 };
 
 struct CommandLineResult {
@@ -22,10 +29,12 @@ struct CommandLineResult {
     std::string error;  // empty when the arguments are usable
 };
 
-// Reads [-nopause] [-shader NAME] {-vmtparam KEY VALUE} [-mkdir] TEXTURE (the
-// arguments after the program name). The last argument is always the texture,
-// even when it begins with a dash; only a bare option word there means that the
-// texture is missing. -help or --help asks for the usage.
+// Reads [options] TEXTURE... (the arguments after the program name): the
+// options, then the textures, the last argument always being a texture even
+// when it begins with a dash; only a bare option word there means that the
+// texture is missing. The values of -shader and -vmtparam are taken as they
+// stand, whatever they look like. -help or --help asks for the usage where an
+// option may stand, or as the only argument.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string UsageText();

@@ -8,8 +8,9 @@
 
 namespace vtex {
 
-// The flags of a texture's compile options file.
-struct CompileFlags {
+// What a texture's compile options file asks for.
+struct CompileSettings {
+    // The window's eight check boxes.
     bool nolod = false;
     bool nomip = false;
     bool clamps = false;
@@ -19,18 +20,45 @@ struct CompileFlags {
     bool nonice = false;
     bool dxt5 = false;
 
-    bool operator==(const CompileFlags&) const = default;
+    // Header flags that change nothing else.
+    bool pointsample = false;
+    bool trilinear = false;
+    bool anisotropic = false;
+    bool clampu = false;
+    bool border = false;
+    bool nodebug = false;
+    bool singlecopy = false;
+    bool procedural = false;
+    bool allmips = false;
+    bool vertextexture = false;
+
+    // What the image holds and how its levels are made.
+    bool normal = false;             // tangent-space normal map
+    bool ssbump = false;             // self-shadowed bump map
+    bool stripalphachannel = false;  // make it opaque
+    bool alphatest = false;          // keep the alpha-tested coverage in every level
+    float alphaTestThreshold = 0.5f;
+    float bumpScale = 1.0f;
+    int maxWidth = 0;  // 0: no limit
+    int maxHeight = 0;
+    int startFrame = -1;  // -1: not given; an animation needs both
+    int endFrame = -1;
+
+    bool IsAnimation() const { return startFrame >= 0 || endFrame >= 0; }
+    bool operator==(const CompileSettings&) const = default;
 };
 
 struct CompileOptions {
-    CompileFlags flags;
-    std::vector<std::string> warnings;  // one per line that was not understood
+    CompileSettings settings;
+    std::vector<std::string> warnings;  // "line N: ...", one per key or value not understood
     bool fileFound = false;
 };
 
-// Reads the lines "&nolod" (as the window writes them), "nolod" and "nolod 1"
-// (as people write them) and "nolod 0" (off). Blank lines and lines starting
-// with "//" are skipped; any other line adds a warning and changes nothing.
+// Reads every form people write: "key", "key value", "&key" (as the window
+// writes it), "\"key\" \"value\"", several keys on a line, "//" comments alone
+// or after the keys, blank lines, a byte-order mark, CR LF or LF, any letter
+// case. A flag takes 0 (off) or 1, or no value (on). A key not understood, or
+// a value that does not parse, adds a warning and changes nothing.
 CompileOptions ParseCompileOptions(std::string_view text);
 
 // The options file beside a texture: its file name up to the first "." plus ".txt".
@@ -40,7 +68,8 @@ std::filesystem::path OptionsFileFor(const std::filesystem::path& texture);
 // when the file exists but cannot be read.
 CompileOptions ReadCompileOptions(const std::filesystem::path& optionsFile);
 
-// The names of the flags that are on, in the window's order, space separated.
-std::string DescribeFlags(const CompileFlags& flags);
+// The keys that are on or differ from their default, in the table's order
+// (the window's eight first), space separated: "nolod clamps bumpscale 2.5".
+std::string DescribeSettings(const CompileSettings& settings);
 
 }  // namespace vtex

@@ -1,11 +1,11 @@
 #include "CompileRun.h"
 
 #include "AtomicFile.h"
+#include "BatchRun.h"
 #include "CompileError.h"
 #include "CompileOptions.h"
 #include "ImageLoader.h"
 #include "OutputCommit.h"
-#include "OutputPlacement.h"
 #include "PathText.h"
 #include "TextureCompiler.h"
 #include "VmtWriter.h"
@@ -19,8 +19,10 @@
 namespace vtex {
 namespace {
 
-const char* AlphaName(AlphaKind alpha)
+const char* AlphaName(const LoadedImage& image, AlphaKind alpha)
 {
+    if (image.IsHdr())
+        return "HDR";
     switch (alpha) {
     case AlphaKind::Opaque: return "no alpha";
     case AlphaKind::OneBit: return "1-bit alpha";
@@ -37,47 +39,130 @@ std::string Quoted(const std::filesystem::path& path)
     return text;
 }
 
-void ReportFailure(std::ostream& err, const std::filesystem::path& file, const std::string& message)
+void ReportFailure(std::ostream& err, const FailureText& failure)
 {
     err << "vtex: error: ";
-    if (!file.empty())
-        err << PathToUtf8(file) << ": ";
-    err << message << std::endl;
+    if (!failure.file.empty())
+        err << PathToUtf8(failure.file) << ": ";
+    err << failure.message << std::endl;
 }
 
-void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Every image of a texture, checked to fit together.
+std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& pool)
+{
+    std::vector<LoadedImage> images;
+    for (const auto& file : source.images) {
+        LoadedImage image = LoadImageFile(file, &pool);
+        if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
+            throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
+                                         "; a cube map face must be square");
+        if (!images.empty()) {
+            const LoadedImage& first = images.front();
+            const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
+            if (image.Width() != first.Width() || image.Height() != first.Height())
+                throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
+                                             ", but the first " + what + " is " +
+                                             SizeText(first.Width(), first.Height()));
+            if (image.IsHdr() != first.IsHdr())
+                throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
+                                             what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
+        }
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+std::string ImageCountText(const TextureSource& source)
+{
+    switch (source.kind) {
+    case TextureKind::Image: return "";
+    case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
+    case TextureKind::CubeMap: return ", cube map of 6 faces";
+    }
+    return "";
+}
+
+void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
     const auto started = std::chrono::steady_clock::now();
-    const std::filesystem::path texture = PathFromUtf8(command.texture);
+    const std::filesystem::path texture = PathFromUtf8(command.textures.front());
     out << "vtex: compiling " << PathToUtf8(texture) << std::endl;
 
     // Where everything goes is known first; the output folder is checked or
     // created once the image has proved usable (a broken image leaves no new
     // folders behind) and before the slow part.
     const OutputPlace place = PlaceOutputs(texture);
-    const std::filesystem::path optionsFile = OptionsFileFor(texture);
-    const CompileOptions options = ReadCompileOptions(optionsFile);
-    for (const auto& warning : options.warnings)
-        err << "vtex: warning: " << PathToUtf8(optionsFile) << ": " << warning << std::endl;
+    CheckMaterialName(place, command, texture);
+    const TextureSource source = ResolveTexture(texture);
+    PrintWarnings(source, err);
+    CheckStrict(source, command);
 
     ThreadPool pool;
-    LoadedImage image = LoadImageFile(texture, &pool);
-    out << "  image:    " << image.formatName << ", " << image.image.width << " x " << image.image.height << ", "
-        << AlphaName(image.alpha) << std::endl;
+    CompileTextureFiles(source, place, command, pool, out);
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char timeText[32];
+    std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
+    out << "  done in " << timeText << " s" << std::endl;
+}
+
+}  // namespace
+
+void CheckMaterialName(const OutputPlace& place, const CommandLine& command, const std::filesystem::path& texture)
+{
+    if (command.shader && !FitsMaterialText(place.materialName))
+        throw UnfitMaterialName(texture, "the material name \"" + place.materialName +
+                                             "\" holds a double quote or a line break, which a material file "
+                                             "cannot hold");
+}
+
+void PrintWarnings(const TextureSource& source, std::ostream& err)
+{
+    for (const auto& warning : source.options.warnings)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
+    for (const auto& note : source.notes)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
+}
+
+void CheckStrict(const TextureSource& source, const CommandLine& command)
+{
+    const std::size_t count = source.options.warnings.size();
+    if (command.strict && count > 0)
+        throw CompileError(source.optionsFile, std::to_string(count) +
+                                                   (count == 1 ? " line is" : " lines are") +
+                                                   " not understood, and -strict makes that an error");
+}
+
+void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
+                         ThreadPool& pool, std::ostream& details)
+{
+    const CompileOptions& options = source.options;
+    std::vector<LoadedImage> images = LoadImages(source, pool);
+    AlphaKind alpha = AlphaKind::Opaque;
+    for (const auto& image : images)
+        alpha = std::max(alpha, image.alpha);
+    const LoadedImage& first = images.front();
+    details << "  image:    " << first.formatName << ", " << first.Width() << " x " << first.Height() << ", "
+            << AlphaName(first, alpha) << ImageCountText(source) << std::endl;
     if (!options.fileFound)
-        out << "  options:  none (no " << PathToUtf8(optionsFile.filename()) << ")" << std::endl;
+        details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
     else
-        out << "  options:  " << PathToUtf8(optionsFile.filename()) << ": "
-            << (DescribeFlags(options.flags).empty() ? "no flags" : DescribeFlags(options.flags)) << std::endl;
+        details << "  options:  " << PathToUtf8(source.optionsFile.filename()) << ": "
+                << (DescribeSettings(options.settings).empty() ? "no flags" : DescribeSettings(options.settings))
+                << std::endl;
 
     PrepareOutputFolder(place, command.makeFolders);
 
-    CompiledTexture compiled;
-    compiled = CompileTexture(std::move(image), options.flags, pool);
+    const CompiledTexture compiled = CompileTexture(std::move(images), source.Faces(), options.settings, pool);
     const VtfHeader& header = compiled.header;
-    out << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
-        << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
-        << std::endl;
+    details << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
+            << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
+            << std::endl;
 
     // Both files are complete on disk before either replaces an older one.
     AtomicFile vtfFile(place.vtf);
@@ -93,33 +178,42 @@ void Compile(const CommandLine& command, std::ostream& out, std::ostream& err)
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, out);
-    out << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
+    details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
     if (vmtFile)
-        out << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
-            << std::endl;
-
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char timeText[32];
-    std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
-    out << "  done in " << timeText << " s" << std::endl;
+        details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
+                << std::endl;
 }
 
-}  // namespace
+FailureText DescribeFailure(const std::exception_ptr& failure, const std::filesystem::path& fallback)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CompileError& e) {
+        return {e.File(), e.what()};
+    } catch (const std::bad_alloc&) {
+        return {fallback, "out of memory"};
+    } catch (const std::filesystem::filesystem_error& e) {
+        return {e.path1(), e.code().message()};
+    } catch (const std::exception& e) {
+        return {fallback, e.what()};
+    } catch (...) {
+        return {fallback, "an unknown failure"};
+    }
+}
 
 int RunCompile(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
+    if (command.IsBatch())
+        return RunBatch(command, out, err);
     try {
-        Compile(command, out, err);
+        CompileSingle(command, out, err);
         return 0;
-    } catch (const CompileError& e) {
-        ReportFailure(err, e.File(), e.what());
-    } catch (const std::bad_alloc&) {
-        ReportFailure(err, PathFromUtf8(command.texture), "out of memory");
-    } catch (const std::filesystem::filesystem_error& e) {
-        ReportFailure(err, e.path1(), e.code().message());
-    } catch (const std::exception& e) {
-        ReportFailure(err, PathFromUtf8(command.texture), e.what());
+    } catch (const UnfitMaterialName& e) {
+        ReportFailure(err, {e.File(), e.what()});
+        return 2;
+    } catch (...) {
+        ReportFailure(err, DescribeFailure(std::current_exception(), PathFromUtf8(command.textures.front())));
     }
     return 1;
 }

@@ -15,4 +15,13 @@ RgbaImage RgbaImage::Allocate(int width, int height)
     return image;
 }
 
+FloatImage FloatImage::Allocate(int width, int height)
+{
+    FloatImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    return image;
+}
+
 }  // namespace vtex

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace vtex {
 
@@ -26,6 +27,18 @@ struct RgbaImage {
     std::size_t ByteCount() const { return std::size_t(width) * std::size_t(height) * 4; }
     std::uint8_t* Row(int y) { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
     const std::uint8_t* Row(int y) const { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
+};
+
+// An RGBA image of floats in linear light, rows top to bottom: an HDR image.
+struct FloatImage {
+    int width = 0;
+    int height = 0;
+    std::vector<float> pixels;  // width * height * 4
+
+    static FloatImage Allocate(int width, int height);  // zeroed; throws std::bad_alloc
+
+    float* Row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width) * 4; }
+    const float* Row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width) * 4; }
 };
 
 }  // namespace vtex

@@ -2,6 +2,7 @@
 
 #include "CompileError.h"
 #include "FileBytes.h"
+#include "PfmDecoder.h"
 #include "PixelDataCheck.h"
 #include "StbImage.h"
 #include "TgaBands.h"
@@ -212,6 +213,14 @@ LoadedImage FinishImage(DecodedPixels decoded)
     return result;
 }
 
+LoadedImage DecodeHdr(const std::uint8_t* data, std::size_t size)
+{
+    LoadedImage result;
+    result.hdr = DecodePfm(data, size);
+    result.formatName = "PFM";
+    return result;
+}
+
 std::optional<LoadedImage> LoadTgaBands(const std::filesystem::path& file, ThreadPool* pool)
 {
     std::error_code error;
@@ -247,6 +256,8 @@ std::optional<LoadedImage> LoadTgaBands(const std::filesystem::path& file, Threa
 
 LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* pool)
 {
+    if (LooksLikePfm(data, size))
+        return DecodeHdr(data, size);
     if (const auto tga = SniffFormat(data, size) == ContainerFormat::Tga ? FindTgaPixels(data, size, size)
                                                                          : std::nullopt) {
         int width = 0, height = 0;
@@ -271,6 +282,8 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
         DecodedPixels decoded;
         {
             const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
+            if (LooksLikePfm(bytes.data.get(), bytes.size))
+                return DecodeHdr(bytes.data.get(), bytes.size);
             decoded = DecodePixels(bytes.data.get(), bytes.size);
         }  // the file's bytes go before the image grows
         return FinishImage(std::move(decoded));

@@ -22,9 +22,14 @@ enum class AlphaKind {
 };
 
 struct LoadedImage {
-    RgbaImage image;
+    RgbaImage image;  // empty for an HDR image
+    FloatImage hdr;   // the pixels of an HDR image (PFM), otherwise empty
     AlphaKind alpha = AlphaKind::Opaque;
     const char* formatName = "";  // "TGA", "PNG", ...
+
+    bool IsHdr() const { return hdr.width > 0; }
+    int Width() const { return IsHdr() ? hdr.width : image.width; }
+    int Height() const { return IsHdr() ? hdr.height : image.height; }
 };
 
 // Decodes an image file's bytes. Throws std::runtime_error with a message fit

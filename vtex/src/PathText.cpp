@@ -21,4 +21,14 @@ std::string PathToUtf8(const std::filesystem::path& path)
 #endif
 }
 
+std::string PathToDisplay(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.generic_string();
+#endif
+}
+
 }  // namespace vtex

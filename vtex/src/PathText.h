@@ -10,5 +10,7 @@ namespace vtex {
 // that a file name in any encoding still names its file.
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string PathToUtf8(const std::filesystem::path& path);
+// The same with "/" between folders, as messages show paths on every system.
+std::string PathToDisplay(const std::filesystem::path& path);
 
 }  // namespace vtex

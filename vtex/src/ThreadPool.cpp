@@ -72,63 +72,51 @@ void ThreadPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
             item(i);
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        item_ = &item;
-        count_ = count;
-        next_ = 0;
-        finished_ = 0;
-        failure_ = nullptr;
-        ++generation_;
-    }
-    wake_.notify_all();
-    WorkOnCurrentJob();
+    Job job;
+    job.item = &item;
+    job.count = count;
     std::unique_lock lock(mutex_);
-    // Wait until every item has run and no worker still holds the job.
-    done_.wait(lock, [this] { return finished_ == count_ && busy_ == 0; });
-    item_ = nullptr;
-    if (failure_)
-        std::rethrow_exception(failure_);
+    open_.push_back(&job);
+    lock.unlock();
+    wake_.notify_all();
+    lock.lock();
+    while (job.next < job.count)
+        RunItem(job, lock);
+    // The job stays on this stack until no worker holds one of its items.
+    done_.wait(lock, [&] { return job.finished == job.count; });
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }
 
-void ThreadPool::WorkOnCurrentJob()
+void ThreadPool::RunItem(Job& job, std::unique_lock<std::mutex>& lock)
 {
-    std::unique_lock lock(mutex_);
-    while (item_ && next_ < count_) {
-        const std::size_t index = next_++;
-        const auto* item = item_;
-        const bool skip = failure_ != nullptr;  // after a failure the rest are only counted off
-        ++busy_;
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            if (!skip)
-                (*item)(index);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        --busy_;
-        ++finished_;
-        if (failure && !failure_)
-            failure_ = failure;
-        if (finished_ == count_ && busy_ == 0)
-            done_.notify_all();
+    const std::size_t index = job.next++;
+    if (job.next == job.count)
+        open_.erase(std::find(open_.begin(), open_.end(), &job));
+    const bool skip = job.failure != nullptr;  // after a failure the rest are only counted off
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        if (!skip)
+            (*job.item)(index);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    lock.lock();
+    if (failure && !job.failure)
+        job.failure = failure;
+    if (++job.finished == job.count)
+        done_.notify_all();
 }
 
 void ThreadPool::WorkerLoop()
 {
-    unsigned long long seen = 0;
+    std::unique_lock lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_)
-                return;
-            seen = generation_;
-        }
-        WorkOnCurrentJob();
+        wake_.wait(lock, [&] { return stopping_ || !open_.empty(); });
+        if (stopping_)
+            return;
+        RunItem(*open_.front(), lock);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -12,8 +14,10 @@ namespace vtex {
 // The CPUs this process may run on (its affinity mask), at least 1.
 unsigned UsableCpuCount();
 
-// A fixed set of worker threads that run the items of one job at a time. The
-// calling thread works on the job too and Run returns when every item is done.
+// A fixed set of worker threads that run the items of jobs. The calling thread
+// works on its job too and Run returns when every item is done. Several
+// threads may run jobs at once (textures compiled side by side): the workers
+// then take items from the oldest job that has some left.
 class ThreadPool {
 public:
     explicit ThreadPool(unsigned threadCount = 0);  // 0: one per usable CPU
@@ -28,21 +32,24 @@ public:
     void Run(std::size_t count, const std::function<void(std::size_t)>& item);
 
 private:
+    struct Job {
+        const std::function<void(std::size_t)>* item = nullptr;
+        std::size_t count = 0;
+        std::size_t next = 0;      // the next item to hand out
+        std::size_t finished = 0;  // items done (run, failed or skipped)
+        std::exception_ptr failure;
+    };
+
     void WorkerLoop();
-    void WorkOnCurrentJob();
+    // Runs one item of the job; called and returning with the lock held.
+    void RunItem(Job& job, std::unique_lock<std::mutex>& lock);
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    const std::function<void(std::size_t)>* item_ = nullptr;
-    std::size_t count_ = 0;
-    std::size_t next_ = 0;
-    std::size_t finished_ = 0;
-    unsigned busy_ = 0;
-    unsigned long long generation_ = 0;
+    std::deque<Job*> open_;  // jobs with items not yet handed out, oldest first
     bool stopping_ = false;
-    std::exception_ptr failure_;
 };
 
 }  // namespace vtex

@@ -10,6 +10,11 @@ void AddParameter(std::string& text, const std::string& key, const std::string& 
 
 }  // namespace
 
+bool FitsMaterialText(const std::string& text)
+{
+    return text.find_first_of("\"\r\n") == std::string::npos;
+}
+
 std::string MaterialText(const std::string& shader, const std::string& baseTexture,
                          const MaterialParameters& parameters)
 {

@@ -47,6 +47,7 @@ const char* FormatName(VtfFormat format)
     case VtfFormat::Bgra8888: return "BGRA8888";
     case VtfFormat::Dxt1: return "DXT1";
     case VtfFormat::Dxt5: return "DXT5";
+    case VtfFormat::Rgba16161616F: return "RGBA16161616F";
     }
     return "?";
 }
@@ -60,6 +61,7 @@ std::size_t ImageSize(VtfFormat format, int width, int height)
     case VtfFormat::Bgra8888: return w * h * 4;
     case VtfFormat::Dxt1: return blocks * 8;
     case VtfFormat::Dxt5: return blocks * 16;
+    case VtfFormat::Rgba16161616F: return w * h * 8;
     }
     return 0;
 }
@@ -75,13 +77,13 @@ std::array<std::uint8_t, kVtfHeaderSize> EncodeVtfHeader(const VtfHeader& header
     w.U16(header.width);
     w.U16(header.height);
     w.U32(header.flags);
-    w.U16(1);  // frames
-    w.U16(0);  // first frame
+    w.U16(header.frames);
+    w.U16(header.firstFrame);
     w.Zeros(4);
     for (float channel : header.reflectivity)
         w.F32(channel);
     w.Zeros(4);
-    w.F32(1.0f);  // bump map scale
+    w.F32(header.bumpScale);
     w.I32(std::int32_t(header.format));
     w.U8(header.mipCount);
     w.I32(std::int32_t(VtfFormat::Dxt1));  // thumbnail format

@@ -32,17 +32,59 @@ private slots:
         QCOMPARE(QString::fromStdString(c.parameters[1].first), QString("%keywords"));
         QCOMPARE(QString::fromStdString(c.parameters[1].second), QString("rock, roll"));
         QCOMPARE(QString::fromStdString(c.parameters[2].second), QString("-.5 .5 1"));
-        QCOMPARE(QString::fromStdString(c.texture), QString("wall.tga"));
+        QCOMPARE(c.textures, std::vector<std::string>{"wall.tga"});
+        QVERIFY(!c.IsBatch());
     }
 
-    void textureOnlyAndDashTexture()
+    // Values and the last argument are taken as they stand, whatever they look like.
+    void valuesAndTexturesAreNeverOptions_data()
     {
-        auto result = vtex::ParseCommandLine(Split({"-mkdir", "wall.tga"}));
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("shader");
+        QTest::addColumn<QString>("value");  // of the one -vmtparam, if any
+        QTest::addColumn<QStringList>("textures");
+        QTest::newRow("texture only") << QStringList{"-mkdir", "wall.tga"} << "" << "" << QStringList{"wall.tga"};
+        QTest::newRow("texture with a dash") << QStringList{"-nopause", "-odd.tga"} << "" << ""
+                                             << QStringList{"-odd.tga"};
+        QTest::newRow("texture -help") << QStringList{"-nopause", "-mkdir", "-help"} << "" << ""
+                                       << QStringList{"-help"};
+        QTest::newRow("value -help")
+            << QStringList{"-shader", "x", "-vmtparam", "%keywords", "-help", "-mkdir", "w.tga"} << "x" << "-help"
+            << QStringList{"w.tga"};
+        QTest::newRow("value --help, key -nopause")
+            << QStringList{"-shader", "x", "-vmtparam", "-nopause", "--help", "w.tga"} << "x" << "--help"
+            << QStringList{"w.tga"};
+        QTest::newRow("shader -help") << QStringList{"-shader", "-help", "w.tga"} << "-help" << ""
+                                      << QStringList{"w.tga"};
+        QTest::newRow("shader -mkdir") << QStringList{"-shader", "-mkdir", "w.tga"} << "-mkdir" << ""
+                                       << QStringList{"w.tga"};
+        QTest::newRow("several textures, dashes after the first")
+            << QStringList{"-force", "a.tga", "-b.tga", "c.txt"} << "" << "" << QStringList{"a.tga", "-b.tga", "c.txt"};
+        QTest::newRow("-r folders") << QStringList{"-r", "-mkdir", "materialsrc", "other"} << "" << ""
+                                    << QStringList{"materialsrc", "other"};
+    }
+    void valuesAndTexturesAreNeverOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, shader);
+        QFETCH(QString, value);
+        QFETCH(QStringList, textures);
+        const auto result = vtex::ParseCommandLine(Split(args));
+        QCOMPARE(QString::fromStdString(result.error), QString());
+        QVERIFY(!result.command.help);
+        QCOMPARE(QString::fromStdString(result.command.shader.value_or("")), shader);
+        QCOMPARE(QString::fromStdString(result.command.parameters.empty() ? "" : result.command.parameters[0].second),
+                 value);
+        QCOMPARE(result.command.textures, Split(textures));
+        QCOMPARE(result.command.IsBatch(), textures.size() > 1 || args.contains("-r"));
+    }
+
+    void newOptions()
+    {
+        const auto result = vtex::ParseCommandLine(Split({"-strict", "-force", "-r", "-nopause", "tree"}));
         QVERIFY(result.error.empty());
-        QVERIFY(!result.command.shader && !result.command.noPause);
-        result = vtex::ParseCommandLine(Split({"-nopause", "-odd.tga"}));
-        QVERIFY(result.error.empty());
-        QCOMPARE(QString::fromStdString(result.command.texture), QString("-odd.tga"));
+        QVERIFY(result.command.strict && result.command.force && result.command.recursive && result.command.noPause);
+        QVERIFY(!result.command.makeFolders);
     }
 
     void help_data()
@@ -51,7 +93,6 @@ private slots:
         QTest::newRow("-help") << QStringList{"-help"};
         QTest::newRow("--help") << QStringList{"--help"};
         QTest::newRow("among options") << QStringList{"-nopause", "-help", "wall.tga"};
-        QTest::newRow("last") << QStringList{"-nopause", "--help"};
     }
     void help()
     {
@@ -74,8 +115,8 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"-fast", "wall.tga"} << "unknown option \"-fast\"" << false;
         QTest::newRow("shader without name") << QStringList{"-shader", "wall.tga"} << "-shader needs a shader name"
                                              << false;
-        QTest::newRow("shader name is an option") << QStringList{"-shader", "-mkdir", "wall.tga"}
-                                                  << "-shader needs a shader name" << false;
+        QTest::newRow("shader name is the texture") << QStringList{"-nopause", "-shader", "wall.tga"}
+                                                    << "-shader needs a shader name" << true;
         QTest::newRow("vmtparam without value") << QStringList{"-nopause", "-vmtparam", "$a", "wall.tga"}
                                                 << "-vmtparam needs a key and a value" << true;
         QTest::newRow("shader twice") << QStringList{"-shader", "a", "-shader", "b", "wall.tga"}
@@ -91,6 +132,22 @@ private slots:
         QTest::newRow("empty key") << QStringList{"-shader", "x", "-vmtparam", "", "v", "wall.tga"}
                                    << "a -vmtparam key is empty" << false;
         QTest::newRow("empty texture") << QStringList{"-nopause", ""} << "the texture name is empty" << true;
+        QTest::newRow("quote in the texture")
+            << QStringList{"-nopause", "a\"b.tga"}
+            << "the texture name \"a\"b.tga\" holds a double quote or a line break, which a material file cannot hold"
+            << true;
+        QTest::newRow("line break in a folder among several")
+            << QStringList{"-r", "good", "bad\nfolder", "-nopause"} << "no texture given (the texture comes last)"
+            << true;
+        QTest::newRow("line break in the last of several")
+            << QStringList{"-r", "good", "bad\nfolder"}
+            << "the texture name \"bad\nfolder\" holds a double quote or a line break, which a material file "
+               "cannot hold"
+            << false;
+        QTest::newRow("unknown option before -nopause") << QStringList{"-bogus", "-nopause", "w.tga"}
+                                                        << "unknown option \"-bogus\"" << true;
+        QTest::newRow("option among the textures") << QStringList{"a.tga", "-mkdir", "b.tga"}
+                                                   << "options come before the textures: \"-mkdir\"" << false;
     }
     void errors()
     {

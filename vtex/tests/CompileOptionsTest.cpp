@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using vtex::CompileFlags;
+using vtex::CompileSettings;
 
 class CompileOptionsTest : public QObject {
     Q_OBJECT
@@ -11,42 +11,90 @@ private slots:
     void parsesEachForm_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("flags");  // DescribeFlags of the result
-        QTest::addColumn<int>("warnings");
+        QTest::addColumn<QString>("settings");     // DescribeSettings of the result
+        QTest::addColumn<QStringList>("warnings");  // exactly these
 
-        QTest::newRow("empty file") << QByteArray() << "" << 0;
+        const QStringList none;
+        QTest::newRow("empty file") << QByteArray() << "" << none;
         QTest::newRow("window's lines, CR LF") << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n"
                                                              "&nocompress\r\n&nonice\r\n&dxt5\r\n")
-                                               << "nolod nomip clamps clampt skybox nocompress nonice dxt5" << 0;
-        QTest::newRow("bare name, LF, no final end") << QByteArray("nolod\nclampt") << "nolod clampt" << 0;
-        QTest::newRow("name and 1") << QByteArray("nomip 1\r\n") << "nomip" << 0;
-        QTest::newRow("0 turns an earlier line off") << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5" << 0;
-        QTest::newRow("blank lines, spaces, comments") << QByteArray("\r\n   \r\n  &nonice  \r\n// dxt5\r\n\t\r\n")
-                                                      << "nonice" << 0;
-        QTest::newRow("letter case") << QByteArray("NoLod\r\n&CLAMPS\r\n") << "nolod clamps" << 0;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF&skybox\r\n") << "skybox" << 0;
-        QTest::newRow("unknown line warns, rest applies")
-            << QByteArray("bumpscale 2\r\n&nolod\r\n$nomip\r\n") << "nolod" << 2;
-        QTest::newRow("bad value warns") << QByteArray("nolod yes\r\nnomip 2\r\n") << "" << 2;
-        QTest::newRow("too many words") << QByteArray("nolod 1 1\r\n") << "" << 1;
-        QTest::newRow("lone ampersand") << QByteArray("&\r\n") << "" << 1;
-        QTest::newRow("binary junk") << QByteArray("\x00\x01\xff\r\n&dxt5", 10) << "dxt5" << 1;
+                                               << "nolod nomip clamps clampt skybox nocompress nonice dxt5" << none;
+        QTest::newRow("bare name, LF, no final end") << QByteArray("nolod\nclampt") << "nolod clampt" << none;
+        QTest::newRow("name and 1, &name and 1") << QByteArray("nomip 1\r\n&nolod 1\r\n") << "nolod nomip" << none;
+        QTest::newRow("0 turns an earlier line off") << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5"
+                                                     << none;
+        QTest::newRow("blank lines, spaces, comments alone")
+            << QByteArray("\r\n   \r\n  &nonice  \r\n// dxt5\r\n\t\r\n  // nolod\r\n") << "nonice" << none;
+        QTest::newRow("comment after the keys") << QByteArray("nolod // no lower detail\r\nclamps 1// edge\r\n")
+                                                << "nolod clamps" << none;
+        QTest::newRow("letter case") << QByteArray("NoLod\r\n&CLAMPS\r\nBumpScale 2\r\n") << "nolod clamps bumpscale 2"
+                                     << none;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF&skybox\r\n") << "skybox" << none;
+        QTest::newRow("quoted pairs, several on a line")
+            << QByteArray("\"clamps\" \"1\" \"clampt\" \"1\"\r\n\"nolod\" \"0\"\r\n") << "clamps clampt" << none;
+        QTest::newRow("bare pairs and flags on one line") << QByteArray("nolod 1 clamps 1 nomip\r\nclampt skybox\r\n")
+                                                          << "nolod nomip clamps clampt skybox" << none;
+        QTest::newRow("\"//\" inside quotes is no comment")
+            << QByteArray("\"bumpscale\" \"0.5\" \"//\" // nolod\r\n") << "bumpscale 0.5"
+            << QStringList{"line 1: unknown key \"//\""};
+        QTest::newRow("header flags")
+            << QByteArray("pointsample 1\r\ntrilinear\r\nanisotropic 1 clampu border\r\n"
+                          "nodebug singlecopy procedural allmips vertextexture\r\n")
+            << "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips vertextexture"
+            << none;
+        QTest::newRow("image kinds") << QByteArray("normal 1\r\nssbump\r\nstripalphachannel 1\r\n")
+                                     << "normal ssbump stripalphachannel" << none;
+        QTest::newRow("numbers") << QByteArray("bumpscale 2.5\nmaxwidth 256\nmaxheight 128\nalphatest 1\n"
+                                               "alphatest_threshhold 0.25\nstartframe 0\nendframe 7\n")
+                                 << "alphatest alphatest_threshhold 0.25 bumpscale 2.5 maxwidth 256 maxheight 128 "
+                                    "startframe 0 endframe 7"
+                                 << none;
+        QTest::newRow("quoted numbers, other spelling")
+            << QByteArray("\"bumpscale\" \"-1.5\" \"alphatest_threshold\" \".75\"")
+            << "alphatest_threshhold 0.75 bumpscale -1.5" << none;
+        QTest::newRow("unknown keys warn, the rest applies")
+            << QByteArray("foo\r\n&nolod\r\n$nomip 1\r\nreduce 2 clamps\r\n") << "nolod clamps"
+            << QStringList{"line 1: unknown key \"foo\"", "line 3: unknown key \"$nomip\"",
+                           "line 4: unknown key \"reduce\""};
+        QTest::newRow("flag values other than 0 and 1")
+            << QByteArray("nolod yes\r\nnomip 2\r\n") << ""
+            << QStringList{"line 1: the value of nolod must be 0 or 1, not \"yes\"",
+                           "line 2: the value of nomip must be 0 or 1, not \"2\""};
+        QTest::newRow("numbers that do not parse or fit")
+            << QByteArray("bumpscale x\nmaxwidth 0\nmaxheight 2.5\nstartframe 1000\nalphatest_threshhold 1.5\n"
+                          "bumpscale nan\nbumpscale\n")
+            << ""
+            << QStringList{"line 1: the value of bumpscale must be a number, not \"x\"",
+                           "line 2: the value of maxwidth must be a whole number from 1 up, not \"0\"",
+                           "line 3: the value of maxheight must be a whole number from 1 up, not \"2.5\"",
+                           "line 4: the value of startframe must be a whole number from 0 to 999, not \"1000\"",
+                           "line 5: the value of alphatest_threshhold must be a number from 0 to 1, not \"1.5\"",
+                           "line 6: the value of bumpscale must be a number, not \"nan\"",
+                           "line 7: bumpscale needs a value (a number)"};
+        QTest::newRow("quote left open") << QByteArray("\"nolod\r\nclamps\r\n") << "nolod clamps"
+                                         << QStringList{"line 1: a double quote is not closed"};
+        QTest::newRow("lone ampersand") << QByteArray("&\r\n") << "" << QStringList{"line 1: unknown key \"&\""};
+        QTest::newRow("binary junk") << QByteArray("\x00\x01\xff\r\n&dxt5", 10) << "dxt5"
+                                     << QStringList{"line 1: unknown key \"\\x00\\x01\\xff\""};
     }
     void parsesEachForm()
     {
         QFETCH(QByteArray, text);
-        QFETCH(QString, flags);
-        QFETCH(int, warnings);
+        QFETCH(QString, settings);
+        QFETCH(QStringList, warnings);
         const auto options = vtex::ParseCompileOptions(std::string_view(text.constData(), std::size_t(text.size())));
-        QCOMPARE(QString::fromStdString(vtex::DescribeFlags(options.flags)), flags);
-        QCOMPARE(int(options.warnings.size()), warnings);
+        QCOMPARE(QString::fromStdString(vtex::DescribeSettings(options.settings)), settings);
+        QStringList got;
+        for (const auto& warning : options.warnings)
+            got << QString::fromStdString(warning);
+        QCOMPARE(got, warnings);
     }
 
     void warningNamesLineAndShowsItSafely()
     {
         const auto options = vtex::ParseCompileOptions("&nolod\r\nfoo\x1b[2J\r\n");
         QCOMPARE(options.warnings.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(options.warnings[0]), QString("line 2: unknown option: \"foo\\x1b[2J\""));
+        QCOMPARE(QString::fromStdString(options.warnings[0]), QString("line 2: unknown key \"foo\\x1b[2J\""));
         const auto longLine = vtex::ParseCompileOptions(std::string(5000, 'x'));
         QVERIFY(longLine.warnings.at(0).size() < 100);
     }
@@ -72,7 +120,7 @@ private slots:
     {
         const auto options = vtex::ReadCompileOptions("/nonexistent-folder-for-vtex/wall.txt");
         QVERIFY(!options.fileFound);
-        QVERIFY(options.flags == CompileFlags{});
+        QVERIFY(options.settings == CompileSettings{});
     }
 };
 

@@ -2,6 +2,11 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -35,6 +40,43 @@ private slots:
 #else
         QSKIP("affinity masks are read on Linux and Windows; this test sets one on Linux");
 #endif
+    }
+
+    // Textures compiled side by side share one pool: jobs run at once from
+    // several threads, items of one job run jobs of their own, and a failure
+    // stays with the job it came from.
+    void jobsFromSeveralThreadsAtOnce()
+    {
+        ThreadPool pool(4);
+        constexpr int kCallers = 6, kItems = 300;
+        std::vector<std::vector<int>> seen(kCallers, std::vector<int>(kItems, 0));
+        std::atomic<int> failures{0};
+        std::vector<std::thread> callers;
+        for (int caller = 0; caller < kCallers; ++caller) {
+            callers.emplace_back([&, caller] {
+                for (int round = 0; round < 20; ++round) {
+                    pool.Run(kItems, [&](std::size_t i) {
+                        pool.Run(3, [&](std::size_t) {});  // nested
+                        ++seen[std::size_t(caller)][i];
+                    });
+                    try {
+                        pool.Run(kItems, [&](std::size_t i) {
+                            if (caller % 2 && i == 7)
+                                throw std::runtime_error("item 7");
+                        });
+                    } catch (const std::runtime_error&) {
+                        ++failures;
+                    }
+                }
+            });
+        }
+        for (auto& caller : callers)
+            caller.join();
+        for (const auto& items : seen) {
+            for (int count : items)
+                QCOMPARE(count, 20);
+        }
+        QCOMPARE(failures.load(), 20 * kCallers / 2);
     }
 };
 

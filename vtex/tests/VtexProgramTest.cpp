@@ -5,16 +5,13 @@
 #include "ImageMetrics.h"
 #include "OutputCommit.h"
 #include "TestTextures.h"
-#include "TgaEncoder.h"
+#include "VtexRun.h"
 #include "VtfFile.h"
 #include "VtfImages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -31,43 +28,6 @@ using namespace vtex;
 using namespace vtex::test;
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run RunVtex(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(VTEX_PROGRAM_PATH, arguments);
-    process.closeWriteChannel();  // end of input ends the pause
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteTga(const QString& path, const RgbaImage& image, TgaForm form = {TgaPixels::Rgba32})
-{
-    const auto bytes = EncodeTga(image, form);
-    WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-}
 
 RgbaImage WithAlpha(RgbaImage image, std::uint8_t (*alpha)(int x, int y))
 {
@@ -95,11 +55,6 @@ double DecodeSrgb(int v)
 {
     const double s = v / 255.0;
     return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-}
-
-QStringList Files(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 constexpr std::uint32_t kClampS = 0x4, kClampT = 0x8, kNoMip = 0x100, kNoLod = 0x200, kOneBit = 0x1000,
@@ -364,23 +319,69 @@ private slots:
     void helpPrintsUsage()
     {
         QTemporaryDir dir;
-        for (const char* help : {"-help", "--help"}) {
-            const Run run = RunVtex(dir.path(), {"-nopause", help});
+        for (const QStringList& arguments : {QStringList{"-help"}, QStringList{"--help"},
+                                             QStringList{"-nopause", "-help", "w.tga"}}) {
+            const Run run = RunVtex(dir.path(), arguments);
             QCOMPARE(run.exitCode, 0);
             QVERIFY(run.out.startsWith("Usage: vtex [-nopause] [-shader NAME] {-vmtparam KEY VALUE} [-mkdir] TEXTURE"));
-            QVERIFY(!run.out.contains("Press Enter"));
+            QCOMPARE(run.out.contains("Press Enter"), !arguments.contains("-nopause"));
         }
     }
 
-    void unknownOptionLineWarnsAndGoesOn()
+    // "-help" typed into a field of the window is a value or a texture name, never a request for the usage.
+    void helpAsAValueOrTextureIsNoOption()
     {
         QTemporaryDir dir;
         WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
-        WriteBytes(dir.filePath("w.txt"), "&nolod\r\nbumpscale 2\r\n");
+        const Run run = RunVtex(dir.path(), {"-nopause", "-shader", "lightmappedgeneric", "-vmtparam", "%keywords",
+                                             "-help", "-mkdir", "w.tga"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(ReadBytes(dir.filePath("w.vmt")).contains("\t\"%keywords\" \"-help\"\r\n"));
+
+        const Run texture = RunVtex(dir.path(), {"-nopause", "-mkdir", "-help"});
+        QCOMPARE(texture.exitCode, 1);
+        QVERIFY2(texture.err.contains("-help: the file does not exist"), qPrintable(texture.err));
+        QVERIFY(!texture.out.contains("Usage"));
+    }
+
+    // A name that would break the material's quotes is refused before anything is written.
+    void quoteOrLineBreakInTheNamesIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("materialsrc/say\"hi");
+        WriteTga(folder + "/w.tga", Opaque(8, 8));
+        Run run = RunVtex(folder, {"-nopause", "-shader", "x", "-mkdir", "w.tga"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("the material name \"say\"hi/w\" holds a double quote"), qPrintable(run.err));
+        QVERIFY(!QDir(dir.filePath("materials")).exists());
+
+        WriteTga(dir.filePath("a\"b.tga"), Opaque(8, 8));
+        run = RunVtex(dir.path(), {"-nopause", "-shader", "x", "a\"b.tga"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("the texture name \"a\"b.tga\" holds a double quote"));
+        QCOMPARE(Files(dir.path()), QStringList({"a\"b.tga"}));
+    }
+
+    void optionsFileWarningsAndStrict()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteBytes(dir.filePath("w.txt"), "&nolod\r\n\"reduce\" \"2\" \"clamps\" \"1\"\r\nbumpscale 2x\r\n");
         const Run run = RunVtex(dir.path(), {"-nopause", "w.tga"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.err.contains("vtex: warning: w.txt: line 2: unknown option: \"bumpscale 2\""), qPrintable(run.err));
-        QCOMPARE(vtf::ReadFile(dir.filePath("w.vtf").toStdString()).header.flags, kNoLod);
+        QVERIFY2(run.err.contains("vtex: warning: w.txt: line 2: unknown key \"reduce\"\n"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("vtex: warning: w.txt: line 3: the value of bumpscale must be a number, not \"2x\""),
+                 qPrintable(run.err));
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("w.vtf").toStdString());
+        QCOMPARE(vtf.header.flags, kNoLod | kClampS);
+        QCOMPARE(vtf.header.bumpScale, 1.0f);
+
+        QVERIFY(QFile::remove(dir.filePath("w.vtf")));
+        const Run strict = RunVtex(dir.path(), {"-nopause", "-strict", "-shader", "x", "w.tga"});
+        QCOMPARE(strict.exitCode, 1);
+        QVERIFY2(strict.err.contains("vtex: error: w.txt: 2 lines are not understood, and -strict makes that an error"),
+                 qPrintable(strict.err));
+        QCOMPARE(Files(dir.path()), QStringList({"w.tga", "w.txt"}));
     }
 
     void textureNameMayBeginWithADash()

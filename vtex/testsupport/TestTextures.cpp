@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace vtex::test {
 namespace {
@@ -262,6 +264,73 @@ RgbaImage MakeAlphaGradientImage(int width, int height)
         }
     }
     return image;
+}
+
+RgbaImage MakeNormalMap(int width, int height)
+{
+    const int octaves = Octaves(width, 8);
+    auto heightAt = [&](int x, int y) {
+        x = (x % width + width) % width;
+        y = (y % height + height) % height;
+        return Fractal((x + 0.5f) / width, (y + 0.5f) / height, 8, octaves, 61, 0.65f);
+    };
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    const float strength = 0.08f * float(std::max(width, height));  // steep slopes
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float dx = (heightAt(x + 1, y) - heightAt(x - 1, y)) * strength;
+            const float dy = (heightAt(x, y + 1) - heightAt(x, y - 1)) * strength;
+            const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+            p[0] = Byte((-dx / length) * 0.5f + 0.5f);
+            p[1] = Byte((-dy / length) * 0.5f + 0.5f);
+            p[2] = Byte((1.0f / length) * 0.5f + 0.5f);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+RgbaImage MakeFoliageTexture(int width, int height)
+{
+    RgbaImage image = RgbaImage::Allocate(width, height);
+    const int octaves = Octaves(width, 8);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
+            const float leaves = Fractal(u, v, 8, octaves, 71);
+            // Thin twigs: the narrow ridges of a sine warped by noise.
+            const float warp = Fractal(u, v, 4, 3, 73);
+            const float twig = std::abs(std::sin((u * 0.7f + v) * 60.0f + 8.0f * warp));
+            const bool solid = leaves > 0.56f || twig < 0.08f;
+            const float shade = Fractal(u, v, 16, octaves, 79, 0.7f);
+            p[0] = Byte(0.15f + 0.2f * shade);
+            p[1] = Byte(0.35f + 0.4f * shade);
+            p[2] = Byte(0.1f + 0.1f * shade);
+            p[3] = solid ? 255 : 0;
+        }
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> EncodePfm(const std::vector<float>& values, int width, int height, bool grey, float scale)
+{
+    char header[96];
+    const int length = std::snprintf(header, sizeof header, "%s\n%d %d\n%g\n", grey ? "Pf" : "PF", width, height,
+                                     double(scale));
+    std::vector<std::uint8_t> bytes(header, header + length);
+    const int channels = grey ? 1 : 3;
+    for (int row = height - 1; row >= 0; --row) {
+        for (int i = 0; i < width * channels; ++i) {
+            std::uint32_t bits;
+            const float value = values[std::size_t(row) * std::size_t(width * channels) + std::size_t(i)];
+            std::memcpy(&bits, &value, 4);
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(std::uint8_t(bits >> (scale < 0 ? 8 * b : 8 * (3 - b))));
+        }
+    }
+    return bytes;
 }
 
 RgbaImage MakeSolid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)

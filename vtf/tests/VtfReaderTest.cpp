@@ -35,7 +35,7 @@ std::vector<std::uint8_t> CompileToVtf(const vtex::RgbaImage& source, const std:
     image.image = Copy(source);
     image.alpha = vtex::ClassifyAlpha(image.image);
     const vtex::CompiledTexture texture =
-        vtex::CompileTexture(std::move(image), vtex::ParseCompileOptions(options).flags, pool);
+        vtex::CompileTexture(std::move(image), vtex::ParseCompileOptions(options).settings, pool);
     const auto header = vtex::EncodeVtfHeader(texture.header);
     std::vector<std::uint8_t> bytes;
     for (const auto& piece : vtex::VtfFilePieces(header, texture.thumbnail, texture.levels))

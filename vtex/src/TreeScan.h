@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vtex {
+
+struct TreeTexture {
+    std::filesystem::path input;  // an image, or NAME.txt for an animation or a cube map
+    std::string display;          // the input below the tree's folder, with "/"
+};
+
+struct TreeScan {
+    std::vector<TreeTexture> textures;  // in path order
+    std::vector<std::string> notes;     // images left out because another makes the same texture
+};
+
+// Every texture below a folder: each image, except the frames and faces that
+// an animation's or cube map's NAME.txt compiles (that NAME.txt stands for
+// them), and of the images that would make one texture (wall.tga, wall.psd,
+// wall.v2.tga) only the first of: the exact name, then .tga, .psd, .png, .bmp,
+// .pfm, then by name. Hidden files and folders (".name") are left out.
+TreeScan ScanTree(const std::filesystem::path& root);
+
+}  // namespace vtex

@@ -1,0 +1,195 @@
+// Runs the built compiler on several textures and on whole materialsrc trees,
+// as a modder does from a shell.
+#include "TestTextures.h"
+#include "VtexRun.h"
+#include "VtfFile.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace vtex;
+using namespace vtex::test;
+
+namespace {
+
+QByteArray Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Every file below a folder, as paths below it.
+QStringList Tree(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A small materialsrc tree of every kind of texture, and one broken image.
+void MakeTree(const QString& src)
+{
+    WriteTga(src + "/brick/wall.tga", MakeBrickTexture(32, 32));
+    WriteTga(src + "/brick/wall.v2.tga", MakeBrickTexture(16, 16));  // makes wall.vtf too: left out
+    WriteTga(src + "/brick/floor.tga", MakeBrickTexture(16, 32));
+    WriteBytes(src + "/brick/floor.txt", "nolod 1\r\n");
+    for (int frame = 0; frame < 3; ++frame)
+        WriteTga(src + QString("/fx/fire%1.tga").arg(frame, 3, 10, QChar('0')), MakeDecalTexture(16, 16));
+    WriteBytes(src + "/fx/fire.txt", "\"startframe\" \"0\" \"endframe\" \"2\"\r\n");
+    for (const char* face : {"rt", "lf", "bk", "ft", "up", "dn"})
+        WriteTga(src + "/sky/day" + face + ".tga", MakeSolid(8, 8, 90, 120, 200));
+    WriteBytes(src + "/sky/day.txt", "");
+    WriteBytes(src + "/sky/glow.pfm", Bytes(EncodePfm(std::vector<float>(4 * 4 * 3, 2.5f), 4, 4, false, -1.0f)));
+    WriteBytes(src + "/notes/readme.txt", "Textures for the brick set.\r\n");  // a stray text file
+    WriteTga(src + "/.backup/old.tga", MakeBrickTexture(8, 8));              // hidden: left alone
+    WriteBytes(src + "/broken/bad.tga", "not an image");
+}
+
+const QStringList kTreeOutputs = {"brick/floor.vmt", "brick/floor.vtf", "brick/wall.vmt", "brick/wall.vtf",
+                                  "fx/fire.vmt",     "fx/fire.vtf",     "sky/day.vmt",    "sky/day.vtf",
+                                  "sky/glow.vmt",    "sky/glow.vtf"};
+
+// The counters of the progress lines, which must run 1 to total once each.
+QList<int> Counters(const QString& text, int total)
+{
+    QList<int> counters;
+    const QRegularExpression line(QString("^\\[(\\d+)/%1\\] ").arg(total), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(text); it.hasNext();)
+        counters << it.next().captured(1).toInt();
+    std::sort(counters.begin(), counters.end());
+    return counters;
+}
+
+QList<int> OneTo(int total)
+{
+    QList<int> numbers;
+    for (int i = 1; i <= total; ++i)
+        numbers << i;
+    return numbers;
+}
+
+void Touch(const QString& path, int secondsAhead)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(secondsAhead), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+class VtexTreeRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void treeRunWritesEveryGoodTextureAndNamesTheBrokenOne()
+    {
+        QTemporaryDir dir;
+        const QString sdk = dir.path();
+        MakeTree(sdk + "/materialsrc");
+        const Run run = RunVtex(sdk, {"-nopause", "-shader", "lightmappedgeneric", "-mkdir", "-r", "materialsrc"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(Tree(sdk + "/materials"), kTreeOutputs);  // whole files only: no temporaries left
+        QVERIFY2(run.out.contains("[") && run.out.contains("] brick/wall.tga \u2192 materials/brick/wall.vtf + .vmt\n"),
+                 qPrintable(run.out));
+        QVERIFY(run.out.contains("] fx/fire.txt \u2192 materials/fx/fire.vtf + .vmt\n"));
+        QVERIFY(run.out.contains("vtex: brick/wall.v2.tga: left out, as brick/wall.tga makes the same texture\n"));
+        QVERIFY2(run.err.contains(QRegularExpression("\\[\\d/6\\] broken/bad.tga: error: the TGA file is truncated")),
+                 qPrintable(run.err));
+        QCOMPARE(Counters(run.out + run.err, 6), OneTo(6));
+        QVERIFY2(run.out.contains(
+                     QRegularExpression("vtex: 6 textures: 5 compiled, 0 up to date, 1 failed, in [0-9.]+ s\n")),
+                 qPrintable(run.out));
+        QVERIFY(run.err.endsWith("vtex: failed:\n"
+                                 "  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
+
+        // The animation and the cube map are one texture each, with all their images.
+        const vtf::File fire = vtf::ReadFile((sdk + "/materials/fx/fire.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(fire.error), QString());
+        QCOMPARE(fire.Frames(), 3u);
+        const vtf::File sky = vtf::ReadFile((sdk + "/materials/sky/day.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(sky.error), QString());
+        QCOMPARE(sky.Faces(), 6u);
+        QCOMPARE(int(vtf::ReadFile((sdk + "/materials/brick/wall.vtf").toStdString()).header.width), 32);
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/brick/floor.vtf").toStdString()).header.flags, 0x200u);
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/sky/glow.vtf").toStdString()).header.format, 24);
+        QVERIFY(ReadBytes(sdk + "/materials/fx/fire.vmt").contains("\"$basetexture\" \"fx/fire\""));
+    }
+
+    void secondRunSkipsWhatIsUpToDate()
+    {
+        QTemporaryDir dir;
+        const QString sdk = dir.path();
+        MakeTree(sdk + "/materialsrc");
+        QVERIFY(QFile::remove(sdk + "/materialsrc/broken/bad.tga"));
+        const QStringList arguments = {"-nopause", "-shader", "x", "-mkdir", "-r", "materialsrc"};
+        QCOMPARE(RunVtex(sdk, arguments).exitCode, 0);
+        QMap<QString, QByteArray> first;
+        for (const QString& file : kTreeOutputs)
+            first[file] = ReadBytes(sdk + "/materials/" + file);
+
+        Run run = RunVtex(sdk, arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count(": up to date\n"), 5);
+        QVERIFY(run.out.contains("vtex: 5 textures: 0 compiled, 5 up to date, 0 failed"));
+        QVERIFY(run.err.isEmpty());
+
+        // A changed frame, a changed options file: those two textures again.
+        Touch(sdk + "/materialsrc/fx/fire001.tga", 5);
+        WriteBytes(sdk + "/materialsrc/brick/floor.txt", "nolod 1\r\nclamps 1\r\n");
+        Touch(sdk + "/materialsrc/brick/floor.txt", 5);
+        run = RunVtex(sdk, arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("] fx/fire.txt \u2192 materials/fx/fire.vtf + .vmt\n"));
+        QVERIFY(run.out.contains("] brick/floor.tga \u2192 materials/brick/floor.vtf + .vmt\n"));
+        QVERIFY2(run.out.contains("vtex: 5 textures: 2 compiled, 3 up to date, 0 failed"), qPrintable(run.out));
+        QCOMPARE(vtf::ReadFile((sdk + "/materials/brick/floor.vtf").toStdString()).header.flags, 0x200u | 0x4u);
+        QCOMPARE(ReadBytes(sdk + "/materials/brick/wall.vtf"), first["brick/wall.vtf"]);
+
+        // What the material would say changes: every texture again; so with -force.
+        QStringList other = arguments;
+        other[2] = "y";
+        QVERIFY(RunVtex(sdk, other).out.contains("vtex: 5 textures: 5 compiled, 0 up to date"));
+        QVERIFY(ReadBytes(sdk + "/materials/brick/wall.vmt").startsWith("\"y\""));
+        QVERIFY(RunVtex(sdk, QStringList{"-force"} + other).out.contains("vtex: 5 textures: 5 compiled, 0 up to date"));
+    }
+
+    void severalTexturesNamedOneByOne()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("a.tga"), MakeBrickTexture(8, 8));
+        WriteTga(dir.filePath("b.tga"), MakeDecalTexture(8, 8));
+        WriteTga(dir.filePath("b.v2.tga"), MakeDecalTexture(8, 8));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const Run run =
+            RunVtex(dir.path(), {"-nopause", "a.tga", "b.tga", "missing.tga", "b.v2.tga", "a.tga", "folder"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(Files(dir.path()), QStringList({"a.tga", "a.vtf", "b.tga", "b.v2.tga", "b.vtf"}));
+        QCOMPARE(Counters(run.out + run.err, 5), OneTo(5));  // a.tga named twice is one texture
+        QVERIFY2(run.err.contains("] missing.tga: error: the file does not exist\n"), qPrintable(run.err));
+        QVERIFY(run.err.contains("] b.v2.tga: error: makes the same file as b.tga\n"));
+        QVERIFY(run.err.contains("] folder: error: a folder; -r compiles every texture below it\n"));
+        QVERIFY(run.out.contains("] a.tga \u2192 a.vtf\n"));
+        QVERIFY(run.out.contains("vtex: 5 textures: 2 compiled, 0 up to date, 3 failed"));
+    }
+
+    // -strict fails the texture whose options file it concerns, not the others.
+    void strictFailsOnlyItsTexture()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("src/a.tga"), MakeBrickTexture(8, 8));
+        WriteTga(dir.filePath("src/b.tga"), MakeBrickTexture(8, 8));
+        WriteBytes(dir.filePath("src/b.txt"), "nolod\r\nnolodd\r\n");
+        const Run run = RunVtex(dir.path(), {"-nopause", "-strict", "-r", "src"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(Files(dir.filePath("src")), QStringList({"a.tga", "a.vtf", "b.tga", "b.txt"}));
+        QVERIFY2(run.err.contains("vtex: warning: src/b.txt: line 2: unknown key \"nolodd\"\n"), qPrintable(run.err));
+        QVERIFY(run.err.contains(
+            "] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(VtexTreeRunTest)
+#include "VtexTreeRunTest.moc"
