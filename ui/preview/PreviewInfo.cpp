@@ -62,6 +62,13 @@ QString SourceInfoText(const SourceResult& source)
     if (source.path.isEmpty())
         return QString();
     QString rows = Row(QStringLiteral("File"), Path(source.path));
+    if (source.images.size() > 1) {
+        const QString image = QFileInfo(source.images[source.shown]).fileName().toHtmlEscaped();
+        rows += Row(QStringLiteral("Shows"),
+                    source.kind == SourceKind::Animation
+                        ? QStringLiteral("%1, frame %2 of %3").arg(image).arg(source.shown + 1).arg(source.images.size())
+                        : QStringLiteral("%1, face %2").arg(image, QLatin1String(vtf::kFaceNames[source.shown])));
+    }
     if (!source.picture.IsNull()) {
         rows += Row(QStringLiteral("Size"), SizeText(source.picture.Size().width(), source.picture.Size().height()) +
                                                 ", " + source.format.toHtmlEscaped());

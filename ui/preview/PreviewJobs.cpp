@@ -2,7 +2,10 @@
 
 #include "BandWork.h"
 #include "ImageMemory.h"
+#include "ColorSpace.h"
+#include "CompileError.h"
 #include "ImageLoader.h"
+#include "TextureSource.h"
 #include "VtfDecode.h"
 #include "VtfFile.h"
 
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -41,6 +45,32 @@ QImage ToQImage(vtex::RgbaImage image)
     return QImage(pixels, w, h, qsizetype(w) * 4, QImage::Format_RGBA8888, [](void* p) { std::free(p); }, pixels);
 }
 
+// An HDR image as the screen can show it: linear light clamped to 0..1 and
+// encoded to sRGB.
+QImage ToQImage(const vtex::FloatImage& hdr)
+{
+    QImage image = NewRgbaImage(hdr.width, hdr.height);
+    if (image.isNull())
+        throw std::bad_alloc();
+    uchar* pixels = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    ForEachBand(hdr.height, 64, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            vtex::EncodeLinearRow(hdr.Row(y), std::size_t(hdr.width), pixels + y * stride);
+    });
+    return image;
+}
+
+SourceKind KindOf(vtex::TextureKind kind)
+{
+    switch (kind) {
+    case vtex::TextureKind::Image: return SourceKind::Image;
+    case vtex::TextureKind::Animation: return SourceKind::Animation;
+    case vtex::TextureKind::CubeMap: return SourceKind::CubeMap;
+    }
+    return SourceKind::Image;
+}
+
 // What Qt's image readers make of a file, in the compiler's own form.
 bool ReadWithQt(const QString& path, vtex::RgbaImage& out, QString& format)
 {
@@ -58,21 +88,42 @@ bool ReadWithQt(const QString& path, vtex::RgbaImage& out, QString& format)
 
 }  // namespace
 
-SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled)
+SourceResult LoadSource(const QString& path, int index, const std::atomic<bool>& cancelled)
 {
     SourceResult result;
     result.path = path;
-    const QFileInfo info(path);
-    result.fileSize = info.isFile() ? info.size() : -1;
+    result.images = {path};
+    const QFileInfo named(path);
+    result.fileSize = named.isFile() ? named.size() : -1;
     try {
+        try {
+            const vtex::TextureSource source = vtex::ResolveTexture(named.filesystemFilePath());
+            result.kind = KindOf(source.kind);
+            result.images.clear();
+            for (const auto& image : source.images)
+                result.images << QFileInfo(image).filePath();
+        } catch (const vtex::CompileError& refusal) {
+            // An image that is not there is told about below; a NAME.txt that
+            // makes no texture is told about here.
+            if (named.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+                result.error = FileName(path) + ": " + QString::fromUtf8(refusal.what());
+                return result;
+            }
+        }
+        result.shown = std::clamp(index, 0, int(result.images.size()) - 1);
+        const QString image = result.images[result.shown];
+        const QFileInfo info(image);
+        if (result.images.size() > 1 || image != path)
+            result.fileSize = info.isFile() ? info.size() : -1;
+
         vtex::LoadedImage loaded;
         try {
             loaded = vtex::LoadImageFile(info.filesystemFilePath());
             result.format = QString::fromLatin1(loaded.formatName);
         } catch (const std::runtime_error& refusal) {
             const QString why = QString::fromUtf8(refusal.what());
-            if (!info.isFile() || !ReadWithQt(path, loaded.image, result.format)) {
-                result.error = FileName(path) + ": " + why;
+            if (!info.isFile() || !ReadWithQt(image, loaded.image, result.format)) {
+                result.error = FileName(image) + ": " + why;
                 return result;
             }
             loaded.alpha = vtex::ClassifyAlpha(loaded.image);
@@ -81,7 +132,8 @@ SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled)
         result.alpha = AlphaText(loaded.alpha);
         if (cancelled)
             return result;
-        result.picture = Picture::Build(ToQImage(std::move(loaded.image)), cancelled);
+        QImage picture = loaded.IsHdr() ? ToQImage(loaded.hdr) : ToQImage(std::move(loaded.image));
+        result.picture = Picture::Build(std::move(picture), cancelled);
     } catch (const std::bad_alloc&) {
         result.error = FileName(path) + ": not enough memory to show it";
     }

@@ -18,8 +18,15 @@ struct Texture;
 // texture file and decoding one of its images. Each job returns what the
 // window shows, failures as one line naming the file; none throws.
 
+// What a base texture is made of: one image, the frames of an animation or
+// the six faces of a cube map (named by its NAME.txt).
+enum class SourceKind { Image, Animation, CubeMap };
+
 struct SourceResult {
     QString path;
+    SourceKind kind = SourceKind::Image;
+    QStringList images;  // the images it is made of
+    int shown = 0;       // which of them the picture is
     Picture picture;
     QString format;    // "TGA", "PNG", ...
     QString alpha;     // how the compiler classes the alpha channel
@@ -44,10 +51,12 @@ struct DecodedResult {
     bool fileChanged = false;  // rewritten since it was checked: check it again
 };
 
-// Reads and decodes a source image with the compiler's own loader, so that it
-// shows what a compile will see. An image the compiler refuses but Qt's image
-// readers take is shown with the refusal as a note.
-SourceResult LoadSource(const QString& path, const std::atomic<bool>& cancelled);
+// Finds what a base texture is made of as the compiler does, then reads and
+// decodes image `index` of it (a frame, a face) with the compiler's own
+// loader, so that it shows what a compile will see; an HDR image shows as the
+// screen can show it. An image the compiler refuses but Qt's image readers
+// take is shown with the refusal as a note.
+SourceResult LoadSource(const QString& path, int index, const std::atomic<bool>& cancelled);
 
 // Checks the first of the places that holds a file; reads no image yet.
 CompiledResult LoadCompiled(const QStringList& candidates);

@@ -38,10 +38,11 @@ void PreviewLoader::Start(Slot& slot, std::function<Result(const std::atomic<boo
                                          [work = std::move(work), cancelled = slot.cancelled] { return work(*cancelled); }));
 }
 
-void PreviewLoader::LoadSource(const QString& path)
+void PreviewLoader::LoadSource(const QString& path, int index)
 {
-    Start<SourceResult>(source_, [path](const std::atomic<bool>& cancelled) { return ::LoadSource(path, cancelled); },
-                        &PreviewLoader::sourceLoaded);
+    Start<SourceResult>(
+        source_, [path, index](const std::atomic<bool>& cancelled) { return ::LoadSource(path, index, cancelled); },
+        &PreviewLoader::sourceLoaded);
 }
 
 void PreviewLoader::LoadCompiled(const QString& sourceImage, const QString& textureFile)

@@ -18,7 +18,7 @@ public:
     explicit PreviewLoader(QObject* parent = nullptr);
     ~PreviewLoader() override;
 
-    void LoadSource(const QString& path);
+    void LoadSource(const QString& path, int index);
     // The texture file given, or else the compiled texture of the source image.
     void LoadCompiled(const QString& sourceImage, const QString& textureFile);
     void Decode(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame, std::uint32_t face);

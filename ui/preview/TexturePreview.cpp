@@ -193,6 +193,8 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
 {
     const bool sourceChanged = reload || source != sourcePath_;
     const bool compiledChanged = sourceChanged || textureFile != textureFile_;
+    // Read again, a source of several images keeps showing the same one.
+    const int sourceIndex = source == sourcePath_ ? SourceImageIndex() : 0;
     sourcePath_ = source;
     textureFile_ = textureFile;
     if (sourceChanged) {
@@ -204,7 +206,7 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
             sourceInfo_->clear();
         } else {
             sourceView_->SetBusy(true);
-            loader_->LoadSource(source);
+            loader_->LoadSource(source, sourceIndex);
         }
     }
     if (compiledChanged) {
@@ -298,6 +300,22 @@ void TexturePreview::RequestDecode()
     compiledView_->SetBusy(true);
     loader_->Decode(compiled_, levelBox_->currentData().toUInt(), std::uint32_t(frameBox_->value() - 1),
                     std::uint32_t(std::max(0, faceBox_->currentIndex())));
+    // A source of several images shows the frame or face shown beside it.
+    if (source_.images.size() > 1 && SourceImageIndex() != source_.shown && !sourcePath_.isEmpty()) {
+        source_.shown = SourceImageIndex();
+        sourceView_->SetBusy(true);
+        loader_->LoadSource(sourcePath_, source_.shown);
+    }
+}
+
+int TexturePreview::SourceImageIndex() const
+{
+    switch (source_.kind) {
+    case SourceKind::Animation: return frameBox_->value() - 1;
+    case SourceKind::CubeMap: return std::max(0, faceBox_->currentIndex());
+    case SourceKind::Image: break;
+    }
+    return 0;
 }
 
 void TexturePreview::ShowDecoded(const DecodedResult& result)

@@ -54,6 +54,7 @@ private:
     void UpdateShowMode();
     void ChooseFile();
     QSize SourceDisplaySize() const;
+    int SourceImageIndex() const;  // the source image that matches the frame or face shown
     bool CompiledUsable() const;
 
     PreviewLoader* loader_;

@@ -2,6 +2,7 @@
 // the compiled texture after each compile, switches levels, frames, faces,
 // channels, zoom and views, refuses broken files in one line, and the main
 // window takes dropped files.
+#include "CompileRun.h"
 #include "HandMadeVtf.h"
 #include "TestFiles.h"
 #include "TestTextures.h"
@@ -24,6 +25,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sstream>
 
 namespace {
 
@@ -65,6 +68,31 @@ QByteArray CubeMapFile()
     };
     const std::vector<std::uint8_t> bytes = vtf.Bytes();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Compiles a texture with the bundled compiler's code, in this process.
+bool CompileInProcess(const QString& texture)
+{
+    vtex::CommandLine command;
+    command.noPause = true;
+    command.makeFolders = true;
+    command.textures = {QFile::encodeName(texture).toStdString()};
+    std::ostringstream out, err;
+    const bool done = vtex::RunCompile(command, out, err) == 0;
+    if (!done)
+        qWarning("%s", err.str().c_str());
+    return done;
+}
+
+// A portable float map of one linear colour, little-endian.
+QByteArray Pfm(int width, int height, float r, float g, float b)
+{
+    QByteArray bytes = QStringLiteral("PF\n%1 %2\n-1.0\n").arg(width).arg(height).toLatin1();
+    for (int i = 0; i < width * height; ++i) {
+        for (float value : {r, g, b})
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+    }
+    return bytes;
 }
 
 QMimeData* FileDrag(const QString& path)
@@ -435,6 +463,43 @@ private slots:
         QTRY_VERIFY(preview->Source().error.startsWith("notes.txt: "));
         QVERIFY(preview->Source().picture.IsNull());
         QVERIFY(!preview->Source().error.contains('\n'));
+    }
+
+    // An animation named by its NAME.txt shows, beside each compiled frame,
+    // the image it was made from; an HDR image shows as the screen can.
+    void sourcesOfEveryKind()
+    {
+        const QString anim = temp.filePath("materialsrc/kinds");
+        WriteTga(anim + "/flag000.tga", vtex::test::MakeSolid(8, 8, 200, 0, 0));
+        WriteTga(anim + "/flag001.tga", vtex::test::MakeSolid(8, 8, 0, 0, 200));
+        WriteBytes(anim + "/flag.txt", "startframe 0\nendframe 1\n");
+        WriteBytes(anim + "/sky.pfm", Pfm(4, 2, 0.5f, 0.25f, 2.0f));
+        QVERIFY(CompileInProcess(anim + "/flag.txt"));
+        QVERIFY(CompileInProcess(anim + "/sky.pfm"));
+        ui->browseFolder->Pick(anim);
+        ui->window->button2_Click();
+
+        TexturePreview* preview = Open();
+        auto* source = Child<PictureView>(preview, "sourceView");
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("flag.txt"));
+        QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(8, 8));
+        QTRY_COMPARE(source->CurrentPicture().Size(), QSize(8, 8));
+        QCOMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(200, 0, 0));
+        QVERIFY(Child<QLabel>(preview, "sourceInfo")->text().contains("flag000.tga, frame 1 of 2"));
+        Child<QSpinBox>(preview, "frameBox")->setValue(2);
+        QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(0, 0, 200));
+        QTRY_VERIFY(qAbs(compiled->CurrentPicture().Full().pixelColor(2, 2).blue() - 200) <= 8);
+        QVERIFY(Child<QLabel>(preview, "sourceInfo")->text().contains("flag001.tga, frame 2 of 2"));
+
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("sky.pfm"));
+        QTRY_COMPARE(source->CurrentPicture().Size(), QSize(4, 2));
+        QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(4, 2));
+        QVERIFY(Child<QLabel>(preview, "sourceInfo")->text().contains("4 × 2, PFM"));
+        QVERIFY(Child<QLabel>(preview, "compiledInfo")->text().contains("RGBA16161616F (24)"));
+        // 0.5 and 0.25 in linear light are 188 and 137 in sRGB; 2.0 is brighter than the screen.
+        for (PictureView* view : {source, compiled})
+            QCOMPARE(view->CurrentPicture().Full().pixelColor(1, 1), QColor(188, 137, 255));
     }
 
     // A file rewritten after it was checked is checked again before an image
