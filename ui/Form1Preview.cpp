@@ -48,6 +48,7 @@ void Form1::texturePreviewMenuItem_Click()
         if (at.x() + size.width() > room.right())
             at.setX(std::max(room.left(), main.left() - 8 - size.width()));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+        texturePreview->resize(size);
         texturePreview->move(at);
         texturePreview->FollowTexture(Text(TextInput::MaterialPath), Text(TextInput::BaseTexture));
     }
