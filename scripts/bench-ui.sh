@@ -4,7 +4,8 @@
 #   scripts/bench-ui.sh [--readme] [BUILD_DIR]     (default: ./build)
 # --readme writes that table into README.md in place of the one there.
 # Start-up is timed on a display server (Xvfb when there is no display), Set
-# Material Path on folders of 20,000 and 200,000 files. Wall-clock figures:
+# Material Path on folders of 20,000 and 200,000 files, the texture preview
+# from opening a 4096 x 4096 texture to its picture. Wall-clock figures:
 # on a busy machine, run it more than once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,7 +15,8 @@ build="${1:-$root/build}"
 "$root/scripts/install-deps.sh" xvfb xauth
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target bench_ui_startup bench_set_material_path >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target bench_ui_startup bench_set_material_path \
+  bench_texture_preview >/dev/null
 
 quiet() { grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' || true; }
 on_display() {
@@ -26,6 +28,7 @@ trap 'rm -f "$output"' EXIT
 {
   on_display "$build/ui/bench/bench_ui_startup" 31 2>&1 | quiet
   QT_QPA_PLATFORM=offscreen "$build/ui/bench/bench_set_material_path" 15 20000 200000 2>&1 | quiet
+  QT_QPA_PLATFORM=offscreen "$build/ui/bench/bench_texture_preview" 4096 9 2>&1 | quiet
 } | tee "$output" | grep -v '^README|'
 
 table="$(mktemp)"

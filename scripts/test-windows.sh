@@ -26,14 +26,14 @@ cmake --build "$native" --parallel "$jobs"
 # least that its Windows branches compile, against the build machine's Qt
 # headers (no link, no run).
 qt="$(pkg-config --variable=includedir Qt6Core)"
-includes=(-I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui")
+includes=(-I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui" -I "$root/vtf/src" -I "$root/vtex/src")
 while IFS= read -r -d '' dir; do
   includes+=(-I "$dir")   # what moc made for the window's sources
 done < <(find "$build" -type d -path '*_autogen/include' -not -path '*/tests/*' -print0)
-for module in "" QtCore QtGui QtWidgets QtSvg; do
+for module in "" QtCore QtGui QtWidgets QtSvg QtConcurrent; do
   includes+=(-isystem "$qt/$module")
 done
-find "$root/cmdinterp" "$root/material" "$root/compile" "$root/ui" -maxdepth 1 -name '*.cpp' -print0 |
+find "$root/cmdinterp" "$root/material" "$root/compile" "$root/ui" "$root/ui/preview" -maxdepth 1 -name '*.cpp' -print0 |
   xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
     "${includes[@]}"
 

@@ -27,6 +27,8 @@ Form1::Form1(Parts parts)
     messages_ = parts.messages ? std::move(parts.messages) : std::make_unique<MessageBoxSink>(this);
     interpreter_ = parts.interpreter ? std::move(parts.interpreter) : MakeWindowCommandInterpreter(this);
     ConnectHandlers();
+    ConnectTexturePreview();
+    AcceptFileDrops();
 }
 
 Form1::~Form1() = default;

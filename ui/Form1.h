@@ -6,6 +6,7 @@
 #include "MessageSink.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -23,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QStatusBar;
 class QSystemTrayIcon;
+class TexturePreview;
 
 // The main window: the material path, the mode boxes, three pages of material,
 // compile and blending options, and the Compile button. It is what the Compile
@@ -63,10 +65,16 @@ public slots:
     void exitMenuItem_Click();
     void menuItem2_Click();
     void materialFolderWatch_Changed();
+    void texturePreviewMenuItem_Click();
+
+signals:
+    // After "Compile" has run its command, whatever came of it.
+    void compileFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitializeComponent();
@@ -77,7 +85,11 @@ private:
     void BuildBlendingOptionsPage();
     void SetToolTips();
     void ConnectHandlers();
+    bool SetMaterialPath(const QString& path);
     void FillTextureLists(const FileNames& names);
+    void ConnectTexturePreview();
+    void AcceptFileDrops();
+    void OpenDroppedFile(const QString& path);
     void SetStatus(const QString& text);
     void CenterOnScreen();
 
@@ -97,6 +109,8 @@ private:
     QSystemTrayIcon* trayIcon;
     QAction* exitMenuItem;
     QAction* menuItem2;
+    QAction* texturePreviewMenuItem;
+    QPointer<TexturePreview> texturePreview;   // while the window is open
 
     // "Path to Materialsrc Folder".
     QLineEdit* texturePathBox;

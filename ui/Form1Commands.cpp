@@ -30,6 +30,7 @@ void Form1::button1_Click()
 {
     const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_).Run();
     statusBar->showMessage(outcome.StatusLine());
+    emit compileFinished();
 }
 
 void Form1::PutRightWhatEndedRunsLeft()
@@ -44,12 +45,16 @@ void Form1::button2_Click()
     // A cancelled chooser changes nothing.
     if (!browseFolder->ShowDialog(this))
         return;
-    const QString path = browseFolder->SelectedPath();
+    SetMaterialPath(browseFolder->SelectedPath());
+}
+
+bool Form1::SetMaterialPath(const QString& path)
+{
     if (!path.isEmpty()) {
         const FolderListing listing = ListFolderFiles(path);
         if (listing.failure) {
             messages_->Show(*listing.failure, QStringLiteral("Application Error"));
-            return;
+            return false;
         }
         FillTextureLists(listing.names);
         baseTextureBox->clearEditText();
@@ -62,6 +67,7 @@ void Form1::button2_Click()
     }
     texturePathBox->setText(path);
     SetStatus(QStringLiteral("Material Path has been set."));
+    return true;
 }
 
 void Form1::FillTextureLists(const FileNames& names)

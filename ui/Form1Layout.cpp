@@ -111,6 +111,12 @@ void Form1::BuildMenus()
     file->setFont(Look::Tahoma(false));
     exitMenuItem = file->addAction(QStringLiteral("&Exit"));
     exitMenuItem->setObjectName(QStringLiteral("exitMenuItem"));
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("viewMenuItem"));
+    view->setFont(Look::Tahoma(false));
+    texturePreviewMenuItem = view->addAction(QStringLiteral("&Texture Preview"));
+    texturePreviewMenuItem->setObjectName(QStringLiteral("texturePreviewMenuItem"));
+    texturePreviewMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenuItem"));
     help->setFont(Look::Tahoma(false));

@@ -230,6 +230,8 @@ private slots:
             {"label17", "Surface Prop 2:"},
             {"fileMenuItem", "&File"},
             {"exitMenuItem", "&Exit"},
+            {"viewMenuItem", "&View"},
+            {"texturePreviewMenuItem", "&Texture Preview"},
             {"helpMenuItem", "&Help"},
             {"menuItem2", "&About"},
         };

@@ -7,6 +7,7 @@
 // under a display (xvfb-run) to capture what the X server shows.
 #include "Form1.h"
 #include "MessageBoxSink.h"
+#include "ScreenshotFile.h"
 #include "Startup.h"
 #include "about.h"
 
@@ -41,27 +42,6 @@ public:
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
     }
 };
-
-void Settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-bool Save(QWidget* widget, const QString& path)
-{
-    Settle();
-    QPixmap shot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && widget->windowHandle())
-        shot = widget->screen()->grabWindow(widget->winId());
-    if (shot.isNull())
-        shot = widget->grab();
-    const bool saved = shot.save(path);
-    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(path), shot.width(), shot.height());
-    return saved;
-}
 
 }  // namespace
 

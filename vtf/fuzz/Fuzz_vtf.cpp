@@ -14,8 +14,14 @@ void DecodeBoth(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     const std::vector<std::uint8_t> whole = vtf::DecodeRgba8(format, width, height, data);
     std::vector<std::uint8_t> banded(whole.size());
     const std::uint32_t band = vtf::RowsPerBlock(format) * 2;
-    for (std::uint32_t y = 0; y < height; y += band)
-        vtf::DecodeRows(format, width, height, data, y, std::min(height, y + band), banded.data(), std::size_t(width) * 4);
+    for (std::uint32_t y = 0; y < height; y += band) {
+        const std::uint32_t end = std::min(height, y + band);
+        const auto from = vtf::StoredRowOffset(format, width, y), to = vtf::StoredRowOffset(format, width, end);
+        if (to > data.size())
+            __builtin_trap();
+        vtf::DecodeRows(format, width, height, data.subspan(from, to - from), y, end,
+                        banded.data() + std::size_t(y) * width * 4, std::size_t(width) * 4);
+    }
     if (banded != whole)
         __builtin_trap();
 }

@@ -50,21 +50,34 @@ std::uint16_t U16(const std::uint8_t* p)
     return std::uint16_t(p[0] | p[1] << 8);
 }
 
-void DecodeBlocks(int squishFormat, std::size_t blockBytes, std::uint32_t width, std::uint32_t height,
-                  const std::uint8_t* data, std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out,
-                  std::size_t stride)
+// Decodes the block rows of a band; `in` and `out` start at its first row.
+void DecodeBlocks(int squishFormat, std::size_t blockBytes, std::uint32_t width, std::uint32_t rows,
+                  const std::uint8_t* in, std::uint8_t* out, std::size_t stride)
 {
     const std::uint32_t blocksWide = std::max(1u, (width + 3) / 4);
     std::uint8_t block[16 * 4];
-    for (std::uint32_t by = firstRow / 4; by * 4 < endRow; ++by) {
-        const std::uint8_t* in = data + std::size_t(by) * blocksWide * blockBytes;
-        const std::uint32_t rows = std::min(4u, height - by * 4);
+    for (std::uint32_t top = 0; top < rows; top += 4) {
+        const std::uint32_t blockRows = std::min(4u, rows - top);
         for (std::uint32_t bx = 0; bx < blocksWide; ++bx, in += blockBytes) {
             squish::Decompress(block, in, squishFormat);
             const std::uint32_t columns = std::min(4u, width - bx * 4);
-            for (std::uint32_t y = 0; y < rows; ++y)
-                std::memcpy(out + std::size_t(by * 4 + y) * stride + std::size_t(bx) * 16, block + y * 16, columns * 4);
+            for (std::uint32_t y = 0; y < blockRows; ++y)
+                std::memcpy(out + std::size_t(top + y) * stride + std::size_t(bx) * 16, block + y * 16, columns * 4);
         }
+    }
+}
+
+std::uint64_t BlockRowBytes(std::int32_t format, std::uint32_t width)
+{
+    const std::uint64_t w = width;
+    switch (Format(format)) {
+    case Format::Dxt1: return std::max<std::uint64_t>(1, (w + 3) / 4) * 8;
+    case Format::Dxt5: return std::max<std::uint64_t>(1, (w + 3) / 4) * 16;
+    case Format::Bgr888: return w * 3;
+    case Format::Rgba8888:
+    case Format::Bgra8888: return w * 4;
+    case Format::Rgba16161616F: return w * 8;
+    default: return 0;
     }
 }
 
@@ -94,37 +107,44 @@ float HalfToFloat(std::uint16_t half)
     return std::bit_cast<float>(bits);
 }
 
-void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data,
+std::uint64_t StoredRowOffset(std::int32_t format, std::uint32_t width, std::uint32_t row)
+{
+    const std::uint32_t block = RowsPerBlock(format);
+    return (std::uint64_t(row) + block - 1) / block * BlockRowBytes(format, width);
+}
+
+void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> stored,
                 std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out, std::size_t stride)
 {
-    const auto size = ImageBytes(format, width, height);
-    if (!size)
+    if (!IsDecodable(format))
         throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
-    if (data.size() < *size)
-        throw std::invalid_argument("the image data is shorter than the image");
     const std::uint32_t block = RowsPerBlock(format);
     if (firstRow > endRow || endRow > height || firstRow % block != 0 || (endRow % block != 0 && endRow != height))
         throw std::invalid_argument("the rows to decode do not lie on the image's blocks");
+    const std::uint64_t bandBytes = StoredRowOffset(format, width, endRow) - StoredRowOffset(format, width, firstRow);
+    if (stored.size() < bandBytes)
+        throw std::invalid_argument("the image data is shorter than the rows to decode");
     if (stride < std::size_t(width) * 4)
         throw std::invalid_argument("the rows to decode into are too short");
 
-    const std::uint8_t* in = data.data();
+    const std::uint8_t* in = stored.data();
     const std::size_t rowPixels = width;
+    const std::uint32_t rows = endRow - firstRow;
     switch (Format(format)) {
     case Format::Dxt1:
-        DecodeBlocks(squish::kDxt1, 8, width, height, in, firstRow, endRow, out, stride);
+        DecodeBlocks(squish::kDxt1, 8, width, rows, in, out, stride);
         return;
     case Format::Dxt5:
-        DecodeBlocks(squish::kDxt5, 16, width, height, in, firstRow, endRow, out, stride);
+        DecodeBlocks(squish::kDxt5, 16, width, rows, in, out, stride);
         return;
     case Format::Rgba8888:
-        for (std::uint32_t y = firstRow; y < endRow; ++y)
+        for (std::uint32_t y = 0; y < rows; ++y)
             std::memcpy(out + y * stride, in + y * rowPixels * 4, rowPixels * 4);
         return;
     case Format::Bgra8888:
     case Format::Bgr888: {
         const std::size_t step = Format(format) == Format::Bgr888 ? 3 : 4;
-        for (std::uint32_t y = firstRow; y < endRow; ++y) {
+        for (std::uint32_t y = 0; y < rows; ++y) {
             const std::uint8_t* p = in + y * rowPixels * step;
             std::uint8_t* o = out + y * stride;
             for (std::size_t x = 0; x < rowPixels; ++x, p += step, o += 4) {
@@ -138,7 +158,7 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     }
     case Format::Rgba16161616F: {
         const HalfTables& tables = Tables();
-        for (std::uint32_t y = firstRow; y < endRow; ++y) {
+        for (std::uint32_t y = 0; y < rows; ++y) {
             const std::uint8_t* p = in + y * rowPixels * 8;
             std::uint8_t* o = out + y * stride;
             for (std::size_t x = 0; x < rowPixels; ++x, p += 8, o += 4) {

@@ -7,15 +7,21 @@
 
 namespace vtf {
 
-// Decodes rows [firstRow, endRow) of one stored w x h image to 8-bit RGBA:
-// colour as stored (sRGB), alpha linear. `out` is the whole image, `stride`
-// bytes a row. In a block-compressed format firstRow must be a multiple of
-// RowsPerBlock, and endRow too unless it is the height, so that separate
-// bands can be decoded at the same time. Half-float (HDR) colour is linear
+// Bytes stored for the rows above `row` of a w-wide image in a decodable
+// format; `row` is a multiple of RowsPerBlock, or the image's height.
+std::uint64_t StoredRowOffset(std::int32_t format, std::uint32_t width, std::uint32_t row);
+
+// Decodes the band of rows [firstRow, endRow) of a stored w x h image to
+// 8-bit RGBA: colour as stored (sRGB), alpha linear. `stored` holds the
+// band's data, from StoredRowOffset(firstRow) of the image on; `out` gets the
+// band's pixels, `stride` bytes a row. In a block-compressed format firstRow
+// must be a multiple of RowsPerBlock, and endRow too unless it is the
+// height, so that separate bands can be decoded at the same time; the whole
+// image is the band from 0 to its height. Half-float (HDR) colour is linear
 // light: it is clamped to 0..1 and encoded to sRGB for the screen.
 // Throws std::invalid_argument for a format that is not decodable, data
-// shorter than the image or rows outside it.
-void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> data,
+// shorter than the band or rows outside the image.
+void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> stored,
                 std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out, std::size_t stride);
 
 // The whole image, 4 bytes a pixel, rows top to bottom.

@@ -164,27 +164,34 @@ std::string PlanLayout(const Header& header, std::uint64_t fileSize, Layout& lay
     return why;
 }
 
-std::uint32_t File::LevelWidth(std::uint32_t level) const
+std::uint32_t Texture::LevelWidth(std::uint32_t level) const
 {
     return std::max(1u, std::uint32_t(header.width) >> level);
 }
 
-std::uint32_t File::LevelHeight(std::uint32_t level) const
+std::uint32_t Texture::LevelHeight(std::uint32_t level) const
 {
     return std::max(1u, std::uint32_t(header.height) >> level);
 }
 
-std::uint64_t File::ImageOffset(std::uint32_t level, std::uint32_t frame, std::uint32_t face) const
+std::uint64_t Texture::ImageOffset(std::uint32_t level, std::uint32_t frame, std::uint32_t face) const
 {
     if (!Ok() || level >= MipCount() || frame >= Frames() || face >= Faces())
         throw std::out_of_range("no such image in the texture");
     return layout.levelOffsets[level] + (std::uint64_t(frame) * Faces() + face) * layout.imageBytes[level];
 }
 
+std::uint64_t Texture::ImageBytes(std::uint32_t level) const
+{
+    if (!Ok() || level >= MipCount())
+        throw std::out_of_range("no such level in the texture");
+    return layout.imageBytes[level];
+}
+
 std::span<const std::uint8_t> File::Image(std::uint32_t level, std::uint32_t frame, std::uint32_t face) const
 {
     const std::uint64_t offset = ImageOffset(level, frame, face);
-    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(offset), std::size_t(layout.imageBytes[level]));
+    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(offset), std::size_t(ImageBytes(level)));
 }
 
 std::span<const std::uint8_t> File::Thumbnail() const
@@ -206,32 +213,53 @@ File Parse(std::vector<std::uint8_t> bytes)
     return file;
 }
 
-File ReadFile(const std::filesystem::path& path)
+namespace {
+
+// Opens the file and checks its header against its length; `in` is left
+// open after the header when the file is sound.
+Texture OpenAndCheck(const std::filesystem::path& path, std::ifstream& in, std::uint64_t& size)
 {
-    File file;
+    Texture texture;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status)) {
-        file.error = "the file does not exist";
-        return file;
+        texture.error = "the file does not exist";
+        return texture;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        file.error = "not a file";
-        return file;
+        texture.error = "not a file";
+        return texture;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::uint64_t size = std::filesystem::file_size(path, error);
+    in.open(path, std::ios::binary);
+    size = std::filesystem::file_size(path, error);
     if (!in || error) {
-        file.error = "the file cannot be opened";
-        return file;
+        texture.error = "the file cannot be opened";
+        return texture;
     }
-
     std::array<std::uint8_t, kHeaderSize> head{};
     in.read(reinterpret_cast<char*>(head.data()), std::streamsize(std::min<std::uint64_t>(size, kHeaderSize)));
-    file.error = ReadHeader(std::span(head).first(std::size_t(in.gcount())), file.header);
-    file.headerRead = file.error.empty();
-    if (file.headerRead)
-        file.error = PlanLayout(file.header, size, file.layout);
+    texture.error = ReadHeader(std::span(head).first(std::size_t(in.gcount())), texture.header);
+    texture.headerRead = texture.error.empty();
+    if (texture.headerRead)
+        texture.error = PlanLayout(texture.header, size, texture.layout);
+    return texture;
+}
+
+}  // namespace
+
+Texture ReadStructure(const std::filesystem::path& path)
+{
+    std::ifstream in;
+    std::uint64_t size = 0;
+    return OpenAndCheck(path, in, size);
+}
+
+File ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in;
+    std::uint64_t size = 0;
+    File file;
+    static_cast<Texture&>(file) = OpenAndCheck(path, in, size);
     if (!file.Ok())
         return file;
 
@@ -243,10 +271,10 @@ File ReadFile(const std::filesystem::path& path)
         file.error = "the file is too large to read (" + std::to_string(size) + " bytes)";
         return file;
     }
-    std::memcpy(file.bytes.data(), head.data(), kHeaderSize);
-    in.read(reinterpret_cast<char*>(file.bytes.data() + kHeaderSize), std::streamsize(size - kHeaderSize));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.bytes.data()), std::streamsize(size));
     // One byte more than expected, or fewer: the file changed on the way.
-    if (std::uint64_t(in.gcount()) != size - kHeaderSize || in.peek() != std::ifstream::traits_type::eof()) {
+    if (std::uint64_t(in.gcount()) != size || in.peek() != std::ifstream::traits_type::eof()) {
         file.bytes.clear();
         file.error = "the file changed while it was read";
     }

@@ -54,13 +54,13 @@ std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header);
 // a file of `fileSize` bytes exactly. Returns the reason to refuse, or empty.
 std::string PlanLayout(const Header& header, std::uint64_t fileSize, Layout& layout);
 
-// A whole file: its bytes, and when it is well formed, where each image lies.
-struct File {
+// What a texture file holds and where: its header and, when it is well
+// formed, where each image lies.
+struct Texture {
     std::string error;        // one line saying why the file is refused; empty when it is sound
     bool headerRead = false;  // the header's fields were read (also for a refused layout)
     Header header;
     Layout layout;
-    std::vector<std::uint8_t> bytes;  // held only for a well-formed file
 
     bool Ok() const { return error.empty(); }
     std::uint32_t MipCount() const { return header.mipCount; }
@@ -69,14 +69,27 @@ struct File {
     std::uint32_t LevelWidth(std::uint32_t level) const;
     std::uint32_t LevelHeight(std::uint32_t level) const;
 
+    // Where one image lies in the file and its size; throws std::out_of_range
+    // for an image the texture does not have.
+    std::uint64_t ImageOffset(std::uint32_t level, std::uint32_t frame = 0, std::uint32_t face = 0) const;
+    std::uint64_t ImageBytes(std::uint32_t level) const;
+};
+
+// A whole file in memory.
+struct File : Texture {
+    std::vector<std::uint8_t> bytes;  // held only for a well-formed file
+
     // The stored data of one image; throws std::out_of_range outside the file.
     std::span<const std::uint8_t> Image(std::uint32_t level, std::uint32_t frame = 0, std::uint32_t face = 0) const;
-    std::uint64_t ImageOffset(std::uint32_t level, std::uint32_t frame = 0, std::uint32_t face = 0) const;
     std::span<const std::uint8_t> Thumbnail() const;
 };
 
 // Checks bytes already in memory.
 File Parse(std::vector<std::uint8_t> bytes);
+
+// Reads a file's header and checks it against the file's length, reading no
+// image: for readers that take one image at a time from the file.
+Texture ReadStructure(const std::filesystem::path& path);
 
 // Reads a file. The header is read and checked against the file's length
 // before the rest is read, so a file that lies about its size costs nothing.

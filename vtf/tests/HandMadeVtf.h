@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,9 @@ struct HandMadeVtf {
     // each size; when bytesPerPixel is 0 the image takes blockBytes per 4 x 4 block.
     std::uint32_t faces = 1;
     std::uint32_t bytesPerPixel = 4, blockBytes = 0;
+
+    // Byte i of an image; Tag when empty.
+    std::function<std::uint8_t(std::uint32_t level, std::uint32_t frame, std::uint32_t face, std::size_t i)> fill;
 
     // Where each image went: (level, frame, face) -> file offset.
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::size_t> offsets;
@@ -89,7 +93,7 @@ struct HandMadeVtf {
                 for (std::uint32_t face = 0; face < faces; ++face) {
                     offsets[{level, frame, face}] = out.size();
                     for (std::size_t i = 0; i < ImageSize(w, h); ++i)
-                        out.push_back(Tag(level, frame, face, i));
+                        out.push_back(fill ? fill(level, frame, face, i) : Tag(level, frame, face, i));
                 }
             }
         }

@@ -373,6 +373,7 @@ private slots:
         const vtf::File read = vtf::ReadFile(dir.filePath("t.vtf").toStdString());
         QCOMPARE(QString::fromStdString(read.error), error);
         QCOMPARE(read.bytes.capacity(), std::size_t(0));
+        QCOMPARE(QString::fromStdString(vtf::ReadStructure(dir.filePath("t.vtf").toStdString()).error), error);
     }
 
     void readsFilesFromDisk()
@@ -391,6 +392,16 @@ private slots:
         const vtf::File read = vtf::ReadFile(dir.filePath("sound.vtf").toStdString());
         QVERIFY(read.Ok());
         QCOMPARE(read.bytes, bytes);
+
+        // Its structure alone, for reading an image at a time: the same places.
+        const vtf::Texture structure = vtf::ReadStructure(dir.filePath("sound.vtf").toStdString());
+        QVERIFY(structure.Ok());
+        QCOMPARE(structure.layout.fileSize, std::uint64_t(bytes.size()));
+        for (const auto& [where, offset] : vtf.offsets) {
+            const auto [level, frame, face] = where;
+            QCOMPARE(structure.ImageOffset(level, frame, face), std::uint64_t(offset));
+            QCOMPARE(structure.ImageBytes(level), std::uint64_t(read.Image(level, frame, face).size()));
+        }
     }
 
     // Unused header bytes that are not zero do not change the layout.
@@ -459,13 +470,22 @@ private slots:
             for (std::size_t i = 0; i < data.size(); ++i)
                 data[i] = std::uint8_t(i * 7919 >> 3);
             const std::vector<std::uint8_t> whole = vtf::DecodeRgba8(format, w, h, data);
+            QCOMPARE(vtf::StoredRowOffset(format, w, h), data.size());
             std::vector<std::uint8_t> banded(whole.size(), 0xCD);
-            for (std::uint32_t y = 0; y < h; y += 4)
-                vtf::DecodeRows(format, w, h, data, y, std::min(h, y + 4), banded.data(), w * 4);
+            for (std::uint32_t y = 0; y < h; y += 4) {
+                const std::uint32_t end = std::min(h, y + 4);
+                const auto from = vtf::StoredRowOffset(format, w, y), to = vtf::StoredRowOffset(format, w, end);
+                const std::vector<std::uint8_t> band(data.begin() + std::ptrdiff_t(from), data.begin() + std::ptrdiff_t(to));
+                vtf::DecodeRows(format, w, h, band, y, end, banded.data() + y * w * 4, w * 4);
+            }
             QCOMPARE(banded, whole);
         }
+        // Below one block, a level still stores a whole one.
+        QCOMPARE(vtf::StoredRowOffset(13, 2, 1), std::uint64_t(8));
+        QCOMPARE(vtf::StoredRowOffset(15, 8, 2), std::uint64_t(32));
         std::vector<std::uint8_t> out(400), block(*vtf::ImageBytes(13, 10, 10));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 2, 10, out.data(), 40));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 4, 2, out.data(), 40));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 0, 11, out.data(), 40));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 0, 10, out.data(), 39));
         block.pop_back();

@@ -1,0 +1,143 @@
+#include "Picture.h"
+
+#include "BandWork.h"
+#include "ImageMemory.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The mean of four RGBA pixels, each channel rounded: two channels at a time
+// in 16-bit lanes, which four bytes and the rounding cannot overflow.
+inline std::uint32_t Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+{
+    constexpr std::uint32_t kLanes = 0x00FF00FF, kHalf = 0x00020002;
+    const std::uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + kHalf;
+    const std::uint32_t odd =
+        ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) + kHalf;
+    return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+}
+
+// The largest side a picture is reduced to.
+constexpr int kSmallestCopy = 32;
+
+// Half the size, made in bands on all cores.
+QImage Halve(const QImage& image)
+{
+    QImage half = NewHalfImage(image);
+    if (half.isNull())
+        return half;
+    uchar* out = half.bits();
+    const qsizetype stride = half.bytesPerLine();
+    ForEachBand(half.height(), 64, [&](int first, int end) { HalveRows(image, out, stride, first, end); });
+    return half;
+}
+
+}  // namespace
+
+void ReleaseInBackground(Picture picture)
+{
+    if (!picture.IsNull())
+        QThreadPool::globalInstance()->start([picture]() mutable { picture = Picture(); });
+}
+
+QImage NewHalfImage(const QImage& full)
+{
+    return NewRgbaImage(std::max(1, (full.width() + 1) / 2), std::max(1, (full.height() + 1) / 2));
+}
+
+void HalveRows(const QImage& full, uchar* half, qsizetype halfStride, int firstRow, int endRow)
+{
+    const int w = full.width(), h = full.height(), halfWidth = std::max(1, (w + 1) / 2);
+    const qsizetype inStride = full.bytesPerLine(), outStride = halfStride;
+    const uchar* in = full.constBits();
+    uchar* out = half;
+    for (int y = firstRow; y < endRow; ++y) {
+        std::uint32_t row0[2], row1[2];
+        const uchar* top = in + std::min(2 * y, h - 1) * inStride;
+        const uchar* bottom = in + std::min(2 * y + 1, h - 1) * inStride;
+        auto* o = reinterpret_cast<std::uint32_t*>(out + y * outStride);
+        for (int x = 0; x < halfWidth; ++x) {
+            const int x1 = std::min(2 * x + 1, w - 1);
+            std::memcpy(&row0[0], top + 8 * std::size_t(x), 4);
+            std::memcpy(&row0[1], top + 4 * std::size_t(x1), 4);
+            std::memcpy(&row1[0], bottom + 8 * std::size_t(x), 4);
+            std::memcpy(&row1[1], bottom + 4 * std::size_t(x1), 4);
+            o[x] = Mean4(row0[0], row0[1], row1[0], row1[1]);
+        }
+    }
+}
+
+bool Picture::Reduces(QSize size)
+{
+    return std::max(size.width(), size.height()) > kSmallestCopy;
+}
+
+Picture Picture::Build(QImage rgba, const std::atomic<bool>& cancelled)
+{
+    if (rgba.isNull())
+        return Picture();
+    if (rgba.format() != QImage::Format_RGBA8888)
+        rgba = rgba.convertToFormat(QImage::Format_RGBA8888);
+    QImage half = Reduces(rgba.size()) ? Halve(rgba) : QImage();
+    return Build(std::move(rgba), std::move(half), cancelled);
+}
+
+Picture Picture::Build(QImage rgba, QImage half, const std::atomic<bool>& cancelled)
+{
+    Picture picture;
+    if (rgba.isNull())
+        return picture;
+    picture.levels_.append(std::move(rgba));
+    if (half.isNull())
+        return picture;  // too small to reduce, or out of memory: drawn from the larger copy
+    picture.levels_.append(std::move(half));
+    while (Reduces(picture.levels_.back().size())) {
+        if (cancelled)
+            return Picture();
+        QImage next = Halve(picture.levels_.back());
+        if (next.isNull())
+            break;
+        picture.levels_.append(std::move(next));
+    }
+    return picture;
+}
+
+const QImage& Picture::ForSize(QSizeF size) const
+{
+    for (qsizetype i = levels_.size(); i-- > 1;) {
+        if (levels_[i].width() >= size.width() && levels_[i].height() >= size.height())
+            return levels_[i];
+    }
+    return levels_.front();
+}
+
+QImage ChannelImage(const QImage& rgba, Channel channel)
+{
+    if (channel == Channel::ColourOverChecker)
+        return rgba;
+    const int w = rgba.width(), h = rgba.height();
+    QImage out(w, h, channel == Channel::Alpha ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < h; ++y) {
+        const uchar* in = rgba.constScanLine(y);
+        uchar* o = out.scanLine(y);
+        if (channel == Channel::Alpha) {
+            for (int x = 0; x < w; ++x)
+                o[x] = in[x * 4 + 3];
+        } else {
+            for (int x = 0; x < w * 4; x += 4) {
+                o[x] = in[x];
+                o[x + 1] = in[x + 1];
+                o[x + 2] = in[x + 2];
+                o[x + 3] = 255;
+            }
+        }
+    }
+    return out;
+}
