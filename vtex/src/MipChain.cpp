@@ -38,6 +38,18 @@ int AddressPixel(int i, int size, EdgeMode mode)
     return i < 0 ? i + size : i;
 }
 
+// How many source pixels make an output pixel, and where the first lies
+// from twice the output's position.
+int TapCount(MipFilter filter)
+{
+    return filter == MipFilter::Box ? 2 : 12;
+}
+
+int FirstTap(MipFilter filter)
+{
+    return filter == MipFilter::Box ? 0 : -5;
+}
+
 AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
 {
     AxisTaps taps;
@@ -49,8 +61,8 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     const int outputSize = sourceSize / 2;
     // Output pixel i covers source pixels 2i and 2i+1; its centre is at 2i + 1
     // in source coordinates. Lanczos3 at half scale reaches 6 source pixels out.
-    taps.tapsPerOutput = filter == MipFilter::Box ? 2 : 12;
-    const int first = filter == MipFilter::Box ? 0 : -5;
+    taps.tapsPerOutput = TapCount(filter);
+    const int first = FirstTap(filter);
     taps.first = first;
     taps.index.resize(std::size_t(outputSize) * taps.tapsPerOutput);
     taps.weight.resize(taps.index.size());
@@ -281,8 +293,7 @@ std::pair<int, int> SourceRowsRead(int sourceHeight, MipFilter filter, int first
 {
     if (sourceHeight == 1)
         return {0, 1};
-    const int taps = filter == MipFilter::Box ? 2 : 12, first = filter == MipFilter::Box ? 0 : -5;
-    return {2 * firstRow + first, 2 * (endRow - 1) + first + taps};
+    return {2 * firstRow + FirstTap(filter), 2 * (endRow - 1) + FirstTap(filter) + TapCount(filter)};
 }
 
 FloatImage Downsample(const FloatImage& source, const MipSettings& settings, ThreadPool& pool)
