@@ -137,7 +137,7 @@ void PrintEncoderCandidates(const std::vector<Case>& cases)
     std::printf("\n");
     for (BlockEncoder encoder : {BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::SquishRange,
                                  BlockEncoder::SquishCluster, BlockEncoder::SquishIterativeCluster,
-                                 BlockEncoder::StbDxtRefined}) {
+                                 BlockEncoder::StbDxtRefined, BlockEncoder::FitAndSearch}) {
         std::printf("  %-34s", (std::string(EncoderName(encoder)) + (encoder == kDefaultEncoder ? " (used)" : "")).c_str());
         for (const auto& c : cases) {
             const BlockFormat format = c.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;

@@ -9,9 +9,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -300,18 +303,58 @@ void AtomicFile::Commit()
     cleanupSlot_ = -1;
 }
 
+namespace {
+
+// The temporaries found in each output folder, listed once per run: a tree
+// run commits thousands of files into one folder, and listing it again on
+// every commit would make the run quadratic in the folder's size. Files of
+// runs that die after the listing are removed by the next run.
+class TemporaryListing {
+public:
+    // Removes the temporaries of dead runs whose names start with prefix.
+    void RemoveStale(const std::filesystem::path& folder, std::string_view prefix)
+    {
+        std::lock_guard lock(mutex_);
+        auto [found, unlisted] = byFolder_.try_emplace(folder);
+        std::vector<std::filesystem::path>& temporaries = found->second;
+        if (unlisted)
+            temporaries = List(folder);
+        std::erase_if(temporaries, [&](const std::filesystem::path& file) {
+            const auto owner = TemporaryOwner(PathToUtf8(file.filename()), prefix);
+            if (!owner || ProcessMayRun(*owner))
+                return false;
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+            return true;
+        });
+    }
+
+private:
+    static std::vector<std::filesystem::path> List(const std::filesystem::path& folder)
+    {
+        std::vector<std::filesystem::path> temporaries;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = PathToUtf8(it->path().filename());
+            std::error_code ignored;
+            if (name.find(kTemporaryMark) != std::string::npos && name.ends_with(kTemporaryEnd) &&
+                it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+                temporaries.push_back(it->path());
+        }
+        return temporaries;
+    }
+
+    std::mutex mutex_;
+    std::map<std::filesystem::path, std::vector<std::filesystem::path>> byFolder_;
+};
+
+}  // namespace
+
 void RemoveStaleTemporaries(const std::filesystem::path& target)
 {
-    const std::string prefix = HiddenPrefix(PathToUtf8(target.filename()));
+    static TemporaryListing listing;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const auto owner = TemporaryOwner(PathToUtf8(it->path().filename()), prefix);
-        std::error_code ignored;
-        const bool regularFile = it->symlink_status(ignored).type() == std::filesystem::file_type::regular;
-        if (owner && regularFile && !ProcessMayRun(*owner))
-            std::filesystem::remove(it->path(), ignored);
-    }
+    listing.RemoveStale(folder, HiddenPrefix(PathToUtf8(target.filename())));
 }
 
 void FlushFolder(const std::filesystem::path& folder)

@@ -42,7 +42,9 @@ private:
 };
 
 // Removes the temporary files of AtomicFiles for `target` whose process has
-// ended: what runs killed before they could clean up left behind.
+// ended: what runs killed before they could clean up left behind. Each
+// folder is listed once per run (its first call), so a run finds those that
+// were there when it first wrote into the folder.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // Makes the renames done in a folder last through a crash of the system.

@@ -1,6 +1,6 @@
 #include "BlockCompressor.h"
 
-#include "ColourBlockRefiner.h"
+#include "ColourBlockEncoder.h"
 
 #if VTEX_HAVE_SQUISH
 #include <squish.h>
@@ -72,10 +72,14 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
         return;
     }
 #endif
-    const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     const bool dxt5 = format == BlockFormat::Dxt5;
+    if (encoder == BlockEncoder::FitAndSearch && !dxt5) {
+        EncodeColourBlock(pixels, mask, false, out);
+        return;
+    }
+    const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
-    if (encoder == BlockEncoder::StbDxtRefined)
+    if (encoder == BlockEncoder::StbDxtRefined || encoder == BlockEncoder::FitAndSearch)
         RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
 }
 
@@ -108,6 +112,7 @@ const char* EncoderName(BlockEncoder encoder)
     case BlockEncoder::StbDxt: return "stb_dxt";
     case BlockEncoder::StbDxtHighQuality: return "stb_dxt high quality";
     case BlockEncoder::StbDxtRefined: return "stb_dxt + endpoint search";
+    case BlockEncoder::FitAndSearch: return "fit + endpoint search";
     }
     return "?";
 }
@@ -122,9 +127,15 @@ std::size_t CompressedSize(BlockFormat format, int width, int height)
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool)
 {
-    const int blocksHigh = std::max(1, (image.height + 3) / 4);
+    CompressBlockRows(image, format, encoder, 0, std::max(1, (image.height + 3) / 4), out, pool);
+}
+
+void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
+                       int endBlockRow, std::uint8_t* out, ThreadPool& pool)
+{
     const std::size_t rowBytes = CompressedSize(format, image.width, 4);
-    pool.Run(std::size_t(blocksHigh), [&](std::size_t row) {
+    pool.Run(std::size_t(std::max(0, endBlockRow - firstBlockRow)), [&](std::size_t job) {
+        const std::size_t row = std::size_t(firstBlockRow) + job;
         CompressBlockRow(image, int(row), format, encoder, out + row * rowBytes);
     });
 }

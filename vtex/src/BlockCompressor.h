@@ -23,9 +23,11 @@ enum class BlockEncoder {
     StbDxt,                  // stb_dxt
     StbDxtHighQuality,       // stb_dxt with two refinement passes
     StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints
+    FitAndSearch,            // the compiler's: DXT1 colour from the principal axis, DXT5 colour from
+                             // stb_dxt's; a few far-apart colours fitted in order; then the same search
 };
 
-constexpr BlockEncoder kDefaultEncoder = BlockEncoder::StbDxtRefined;
+constexpr BlockEncoder kDefaultEncoder = BlockEncoder::FitAndSearch;
 
 const char* EncoderName(BlockEncoder encoder);
 
@@ -36,6 +38,11 @@ std::size_t CompressedSize(BlockFormat format, int width, int height);
 // spread over the pool's threads.
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool);
+
+// Compresses block rows [firstBlockRow, endBlockRow) of the image into out,
+// which holds the whole image's CompressedSize bytes.
+void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
+                       int endBlockRow, std::uint8_t* out, ThreadPool& pool);
 
 // Compresses several images (a mip chain) in one pass over the threads.
 std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,

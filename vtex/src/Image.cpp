@@ -1,6 +1,13 @@
 #include "Image.h"
 
+#include <cstdint>
+
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace vtex {
 
@@ -13,6 +20,22 @@ RgbaImage RgbaImage::Allocate(int width, int height)
     if (!image.pixels)
         throw std::bad_alloc();
     return image;
+}
+
+void DiscardRows(RgbaImage& image, int firstRow, int endRow)
+{
+#if defined(__linux__)
+    if (firstRow >= endRow)
+        return;
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.Row(firstRow));
+    const auto end = reinterpret_cast<std::uintptr_t>(image.Row(0)) + std::size_t(endRow) * std::size_t(image.width) * 4;
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)image, (void)firstRow, (void)endRow;
+#endif
 }
 
 FloatImage FloatImage::Allocate(int width, int height)

@@ -29,6 +29,12 @@ struct RgbaImage {
     const std::uint8_t* Row(int y) const { return pixels.get() + std::size_t(y) * std::size_t(width) * 4; }
 };
 
+// Hands the pages that lie wholly inside rows [firstRow, endRow) back to the
+// system: their pixels are not read again, and the block stays allocated
+// (those pages read as zero if touched). Does nothing where the system has
+// no such call.
+void DiscardRows(RgbaImage& image, int firstRow, int endRow);
+
 // An RGBA image of floats in linear light, rows top to bottom: an HDR image.
 struct FloatImage {
     int width = 0;

@@ -12,6 +12,7 @@ namespace {
 // The source pixels and weights that make each output pixel along one axis.
 struct AxisTaps {
     int tapsPerOutput = 1;
+    int first = 0;              // output i's first tap reads source pixel 2i + first, unwrapped
     std::vector<int> index;     // outputCount * tapsPerOutput
     std::vector<float> weight;  // likewise, each group summing to 1
 };
@@ -37,6 +38,18 @@ int AddressPixel(int i, int size, EdgeMode mode)
     return i < 0 ? i + size : i;
 }
 
+// How many source pixels make an output pixel, and where the first lies
+// from twice the output's position.
+int TapCount(MipFilter filter)
+{
+    return filter == MipFilter::Box ? 2 : 12;
+}
+
+int FirstTap(MipFilter filter)
+{
+    return filter == MipFilter::Box ? 0 : -5;
+}
+
 AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
 {
     AxisTaps taps;
@@ -48,8 +61,9 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     const int outputSize = sourceSize / 2;
     // Output pixel i covers source pixels 2i and 2i+1; its centre is at 2i + 1
     // in source coordinates. Lanczos3 at half scale reaches 6 source pixels out.
-    taps.tapsPerOutput = filter == MipFilter::Box ? 2 : 12;
-    const int first = filter == MipFilter::Box ? 0 : -5;
+    taps.tapsPerOutput = TapCount(filter);
+    const int first = FirstTap(filter);
+    taps.first = first;
     taps.index.resize(std::size_t(outputSize) * taps.tapsPerOutput);
     taps.weight.resize(taps.index.size());
     for (int i = 0; i < outputSize; ++i) {
@@ -85,20 +99,53 @@ namespace {
 // floats to store.
 template <typename LoadRow, typename StoreRow>
 void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, const MipSettings& settings,
-                ThreadPool& pool, const LoadRow& load, const StoreRow& store)
+                ThreadPool& pool, const LoadRow& load, const StoreRow& store, int firstRow = 0, int endRow = -1)
 {
+    if (endRow < 0)
+        endRow = targetHeight;
     const AxisTaps horizontal = MakeTaps(sourceWidth, settings.filter, settings.edgeS);
     const AxisTaps vertical = MakeTaps(sourceHeight, settings.filter, settings.edgeT);
     const std::size_t rowFloats = std::size_t(targetWidth) * 4;
 
+    // Every output pixel takes the same weights from the source pixels around
+    // it (the scale is exactly a half); only those near an edge read pixels
+    // wrapped or clamped. The ones between read their taps straight along the
+    // row, which the compiler turns into vector code.
+    const int taps = horizontal.tapsPerOutput, firstTap = horizontal.first;
+    int interiorBegin = targetWidth, interiorEnd = targetWidth;
+    if (sourceWidth > 1) {
+        interiorBegin = std::min(targetWidth, (-firstTap + 1) / 2);
+        interiorEnd = std::max(interiorBegin, std::min(targetWidth, (sourceWidth - (firstTap + taps)) / 2 + 1));
+    }
+    const float* interiorWeight = horizontal.weight.data();
+    const auto edgePixel = [&](const float* linear, int x, float* out) {
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int k = 0; k < taps; ++k) {
+            const std::size_t tap = std::size_t(x) * std::size_t(taps) + std::size_t(k);
+            const float w = horizontal.weight[tap];
+            const float* p = linear + std::size_t(horizontal.index[tap]) * 4;
+            r += w * p[0];
+            g += w * p[1];
+            b += w * p[2];
+            a += w * p[3];
+        }
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
+    };
+
     // Each job makes a band of output rows. It loads every source row that the
     // band needs and filters it across once, then combines those rows down the
-    // band; the band's rows are all the memory it needs.
-    const int rowsPerJob = std::clamp(targetHeight / 64, 1, 8);
-    const std::size_t jobs = std::size_t((targetHeight + rowsPerJob - 1) / rowsPerJob);
+    // band; the band's rows are all the memory it needs. Taller bands filter
+    // fewer source rows twice (a band of 16 reads 42 rows, one of 8 reads 26);
+    // a band a thread when there are fewer rows.
+    const int threads = int(pool.ThreadCount());
+    const int rowsPerJob = std::clamp((endRow - firstRow + threads - 1) / threads, 1, 16);
+    const std::size_t jobs = std::size_t((endRow - firstRow + rowsPerJob - 1) / rowsPerJob);
     pool.Run(jobs, [&](std::size_t job) {
-        const int rowBegin = int(job) * rowsPerJob;
-        const int rowEnd = std::min(targetHeight, rowBegin + rowsPerJob);
+        const int rowBegin = firstRow + int(job) * rowsPerJob;
+        const int rowEnd = std::min(endRow, rowBegin + rowsPerJob);
 
         std::vector<int> sourceRows;  // distinct, in order of first use
         for (int y = rowBegin; y < rowEnd; ++y) {
@@ -113,22 +160,19 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
             load(sourceRows[slot], linear.data());
             float* out = across.data() + slot * rowFloats;
-            for (int x = 0; x < targetWidth; ++x, out += 4) {
-                float r = 0, g = 0, b = 0, a = 0;
-                for (int k = 0; k < horizontal.tapsPerOutput; ++k) {
-                    const std::size_t tap = std::size_t(x) * horizontal.tapsPerOutput + k;
-                    const float w = horizontal.weight[tap];
-                    const float* p = linear.data() + std::size_t(horizontal.index[tap]) * 4;
-                    r += w * p[0];
-                    g += w * p[1];
-                    b += w * p[2];
-                    a += w * p[3];
+            for (int x = interiorBegin; x < interiorEnd; ++x) {
+                const float* p = linear.data() + std::size_t(2 * x + firstTap) * 4;
+                float sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < taps; ++k, p += 4) {
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += interiorWeight[k] * p[c];
                 }
-                out[0] = r;
-                out[1] = g;
-                out[2] = b;
-                out[3] = a;
+                std::copy(sum, sum + 4, out + std::size_t(x) * 4);
             }
+            for (int x = 0; x < interiorBegin; ++x)
+                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
+            for (int x = interiorEnd; x < targetWidth; ++x)
+                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
         }
 
         std::vector<float> sum(rowFloats);
@@ -186,6 +230,13 @@ void StoreNormals(const float* rgba, std::size_t pixels, std::uint8_t* out)
 RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool)
 {
     RgbaImage target = RgbaImage::Allocate(std::max(1, source.width / 2), std::max(1, source.height / 2));
+    DownsampleRows(source, settings, pool, target, 0, target.height);
+    return target;
+}
+
+void DownsampleRows(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool, RgbaImage& target,
+                    int firstRow, int endRow)
+{
     const int sourceWidth = source.width;
     const std::size_t targetWidth = std::size_t(target.width);
 
@@ -203,7 +254,7 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                     linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
                 }
             },
-            [&](int y, const float* sum) { EncodeLinearRow(sum, targetWidth, target.Row(y)); });
+            [&](int y, const float* sum) { EncodeLinearRow(sum, targetWidth, target.Row(y)); }, firstRow, endRow);
         break;
     }
     case MipColour::Linear:
@@ -218,7 +269,8 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                 std::uint8_t* out = target.Row(y);
                 for (std::size_t i = 0; i < targetWidth * 4; ++i)
                     out[i] = UnitToByte(sum[i]);
-            });
+            },
+            firstRow, endRow);
         break;
     case MipColour::Normal:
         FilterDown(
@@ -232,10 +284,16 @@ RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, Threa
                     linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
                 }
             },
-            [&](int y, const float* sum) { StoreNormals(sum, targetWidth, target.Row(y)); });
+            [&](int y, const float* sum) { StoreNormals(sum, targetWidth, target.Row(y)); }, firstRow, endRow);
         break;
     }
-    return target;
+}
+
+std::pair<int, int> SourceRowsRead(int sourceHeight, MipFilter filter, int firstRow, int endRow)
+{
+    if (sourceHeight == 1)
+        return {0, 1};
+    return {2 * firstRow + FirstTap(filter), 2 * (endRow - 1) + FirstTap(filter) + TapCount(filter)};
 }
 
 FloatImage Downsample(const FloatImage& source, const MipSettings& settings, ThreadPool& pool)

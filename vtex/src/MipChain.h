@@ -4,6 +4,7 @@
 #include "ThreadPool.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace vtex {
@@ -38,6 +39,14 @@ int FullMipCount(int width, int height);
 // Alpha is filtered on its own, unweighted, as games read it as a mask as
 // often as as coverage.
 RgbaImage Downsample(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool);
+
+// Makes rows [firstRow, endRow) of the halved image in target, which has its size.
+void DownsampleRows(const RgbaImage& source, const MipSettings& settings, ThreadPool& pool, RgbaImage& target,
+                    int firstRow, int endRow);
+
+// The source rows that rows [firstRow, endRow) of the halved image read,
+// before wrapping or clamping at the edges: lowest and one past the highest.
+std::pair<int, int> SourceRowsRead(int sourceHeight, MipFilter filter, int firstRow, int endRow);
 
 // Halves an HDR image, in linear light; colour does not go below 0 (the
 // filter's negative lobes near bright texels), alpha stays within 0..1.

@@ -166,9 +166,68 @@ struct EncodedImage {
     std::vector<std::uint8_t> thumbnail;
 };
 
+// Level 0 compressed in bands while level 1 is made from it, the rows of each
+// band handed back as soon as no later row of level 1 reads them: level 0,
+// level 1 and the compressed level 0 never all live in full at once, which
+// keeps the peak near the size of level 0 alone.
+std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& level1, BlockFormat format,
+                                               const MipSettings& mips, ThreadPool& pool)
+{
+    const int bandRows = int(16 * pool.ThreadCount());  // rows of level 1: one filter job per thread
+    // The blocks' memory is taken up band by band too (reserved, then grown
+    // within the reservation).
+    std::vector<std::uint8_t> blocks;
+    blocks.reserve(CompressedSize(format, level0.width, level0.height));
+    const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
+    const int blockRows = std::max(1, (level0.height + 3) / 4);
+    // The last rows of level 1 read the first ones of level 0 when the filter wraps.
+    const int keptAtTop = std::max(0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second -
+                                          level0.height);
+    int compressed = 0, discarded = keptAtTop;
+    for (int row = 0; row < level1.height; row += bandRows) {
+        const int end = std::min(level1.height, row + bandRows);
+        DownsampleRows(level0, mips, pool, level1, row, end);
+        const int stillRead = end == level1.height ? level0.height
+                                                   : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
+        const int upTo = end == level1.height ? blockRows : std::max(compressed, stillRead / 4);
+        blocks.resize(std::size_t(upTo) * rowBytes);
+        CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
+        compressed = upTo;
+        const int free = std::min(level0.height, 4 * compressed);
+        DiscardRows(level0, discarded, free);
+        discarded = std::max(discarded, free);
+    }
+    return blocks;
+}
+
 EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& plan, const MipSettings& mips,
                          const CompileSettings& settings, bool withThumbnail, ThreadPool& pool)
 {
+    const bool compressed = format == VtfFormat::Dxt1 || format == VtfFormat::Dxt5;
+    if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
+        const BlockFormat blockFormat = format == VtfFormat::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
+        EncodedImage result;
+        result.levels.push_back(CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
+        const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
+        std::vector<const RgbaImage*> stored;
+        for (int level = 1; level < plan.stored; ++level)
+            stored.push_back(&chain[std::size_t(level - 1)]);
+        const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
+        const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
+        if (thumbnailAlong)
+            stored.push_back(&thumbnail);
+        for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
+            result.levels.push_back(std::move(level));
+        if (thumbnailAlong) {
+            result.thumbnail = std::move(result.levels.back());
+            result.levels.pop_back();
+        } else if (withThumbnail) {
+            result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+        }
+        return result;
+    }
+
     std::vector<RgbaImage> chain = StoredChain(std::move(level0), plan, mips, pool);
     if (settings.alphatest)
         KeepAlphaTestCoverage(chain, settings.alphaTestThreshold);

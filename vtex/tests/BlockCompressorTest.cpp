@@ -1,5 +1,5 @@
 #include "BlockCompressor.h"
-#include "ColourBlockRefiner.h"
+#include "ColourBlockEncoder.h"
 #include "ImageMetrics.h"
 #include "TestTextures.h"
 
@@ -132,7 +132,7 @@ private slots:
             QCOMPARE(vector.error(pixels, palette), scalar.error(pixels, palette));
             QCOMPARE(vector.nearest(pixels, palette), scalar.nearest(pixels, palette));
         }
-        // And the whole search, block by block, on every kind of image.
+        // And the whole encoder and search, block by block, on every kind of image.
         ThreadPool pool(2);
         for (const RgbaImage& image : ImageKinds(32)) {
             for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
@@ -149,6 +149,9 @@ private slots:
                     RefineColourBlock(pixels, 0xffff, dxt5, bySimd, level);
                     RefineColourBlock(pixels, 0xffff, dxt5, byScalar, SimdLevel::Scalar);
                     QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+                    EncodeColourBlock(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, bySimd, level);
+                    EncodeColourBlock(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, byScalar, SimdLevel::Scalar);
+                    QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
                 }
             }
         }
@@ -156,9 +159,10 @@ private slots:
 
     // A decoder that reads DXT5 colour blocks by the DXT1 rule (three colours
     // when the first endpoint is not above the second) must draw them right:
-    // every block has its larger endpoint first, or equal endpoints and index
-    // 0 throughout. Equal endpoints come from a colour that RGB565 holds
-    // exactly (the flat colour below, under varying alpha).
+    // every four-colour block has its larger endpoint first, or equal
+    // endpoints and index 0 throughout. Equal endpoints come from a colour
+    // that RGB565 holds exactly (the flat colour below, under varying alpha).
+    // DXT1 blocks may use three colours, but never index 3 (transparent black).
     void fourColourBlocksPutTheLargerEndpointFirst()
     {
         ThreadPool pool(2);
@@ -167,7 +171,14 @@ private slots:
         for (int i = 0; i < 64 * 64; ++i)
             flat.pixels[std::size_t(i) * 4 + 3] = std::uint8_t(i % 256);
         images.push_back(std::move(flat));
-        int equalEndpoints = 0;
+        // Two colours whose best DXT1 block has three.
+        RgbaImage twoColours = MakeSolid(8, 8, 210, 103, 144, 255);
+        for (int i = 1; i < 64; i += 2) {
+            const std::uint8_t other[4] = {206, 5, 58, 255};
+            std::memcpy(twoColours.pixels.get() + i * 4, other, 4);
+        }
+        images.push_back(std::move(twoColours));
+        int equalEndpoints = 0, threeColour = 0;
         for (const RgbaImage& image : images) {
             for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
                 const bool dxt5 = format == BlockFormat::Dxt5;
@@ -178,12 +189,18 @@ private slots:
                     const int c0 = Endpoint(colour, 0), c1 = Endpoint(colour, 1);
                     const std::uint32_t indices = std::uint32_t(colour[4]) | (colour[5] << 8) |
                                                   (colour[6] << 16) | (std::uint32_t(colour[7]) << 24);
-                    QVERIFY2(c0 > c1 || (c0 == c1 && indices == 0),
-                             qPrintable(QString("block at byte %1: %2, %3, indices %4")
-                                            .arg(at).arg(c0).arg(c1).arg(indices, 8, 16, QChar('0'))));
-                    equalEndpoints += c0 == c1;
-                    if (!dxt5)
+                    const auto text = [&] {
+                        return QString("block at byte %1: %2, %3, indices %4")
+                            .arg(at).arg(c0).arg(c1).arg(indices, 8, 16, QChar('0'));
+                    };
+                    if (!dxt5) {
+                        threeColour += c0 < c1;
+                        for (int i = 0; c0 <= c1 && i < 16; ++i)
+                            QVERIFY2(((indices >> (2 * i)) & 3) != 3, qPrintable(text()));
                         continue;
+                    }
+                    QVERIFY2(c0 > c1 || (c0 == c1 && indices == 0), qPrintable(text()));
+                    equalEndpoints += c0 == c1;
                     std::uint8_t asDxt5[64], asDxt1[64];
                     squish::Decompress(asDxt5, blocks.data() + at, squish::kDxt5);
                     squish::Decompress(asDxt1, colour, squish::kDxt1);
@@ -193,6 +210,56 @@ private slots:
             }
         }
         QVERIFY(equalEndpoints > 0);  // the equal case was met
+        QVERIFY(threeColour > 0);     // and three-colour blocks
+    }
+
+    // Two or three colours far apart: the best endpoints often lie beyond
+    // them, so that an entry between them lands on a colour (the small teal
+    // and yellow block below, whose best block has its second endpoint at a
+    // blue no pixel has). Over many random blocks of that kind the encoder
+    // must do at least as well as libsquish's cluster fit.
+    void fewColourBlocksBeatClusterFit()
+    {
+        const auto error = [](const std::uint8_t* pixels, const std::uint8_t* block) {
+            std::uint8_t decoded[64];
+            squish::Decompress(decoded, block, squish::kDxt1);
+            long long total = 0;
+            for (int i = 0; i < 64; ++i)
+                total += i % 4 == 3 ? 0 : (decoded[i] - pixels[i]) * (decoded[i] - pixels[i]);
+            return total;
+        };
+        std::uint8_t tealAndYellow[64];
+        for (int i = 0; i < 16; ++i) {
+            const bool yellow = i == 15;
+            const std::uint8_t colour[4] = {std::uint8_t(yellow ? 255 : 95), std::uint8_t(yellow ? 255 : 160),
+                                            std::uint8_t(yellow ? 0 : 128), 255};
+            std::memcpy(tealAndYellow + i * 4, colour, 4);
+        }
+        std::uint8_t block[8];
+        EncodeColourBlock(tealAndYellow, 0xffff, false, block);
+        QVERIFY2(error(tealAndYellow, block) <= 60, qPrintable(QString::number(error(tealAndYellow, block))));
+
+        float metric[3] = {1.0f, 1.0f, 1.0f};
+        std::mt19937 random(3);
+        for (int colours = 2; colours <= 3; ++colours) {
+            long long ours = 0, clusterFit = 0;
+            for (int trial = 0; trial < 2000; ++trial) {
+                std::uint8_t palette[3][3], pixels[64];
+                for (auto& colour : palette)
+                    for (auto& channel : colour)
+                        channel = std::uint8_t(random() % 256);
+                for (int i = 0; i < 16; ++i) {
+                    const int k = i < colours ? i : int(random() % unsigned(colours));
+                    std::memcpy(pixels + i * 4, palette[k], 3);
+                    pixels[i * 4 + 3] = 255;
+                }
+                EncodeColourBlock(pixels, 0xffff, false, block);
+                ours += error(pixels, block);
+                squish::CompressMasked(pixels, 0xffff, block, squish::kDxt1 | squish::kColourClusterFit, metric);
+                clusterFit += error(pixels, block);
+            }
+            QVERIFY2(ours <= clusterFit, qPrintable(QString("%1 colours: %2 > %3").arg(colours).arg(ours).arg(clusterFit)));
+        }
     }
 
     void levelsSmallerThanABlock()

@@ -1,7 +1,9 @@
+#include "BlockCompressor.h"
 #include "ColorSpace.h"
 #include "ImageMetrics.h"
 #include "MipChain.h"
 #include "TestTextures.h"
+#include "TextureCompiler.h"
 
 #include <QTest>
 
@@ -125,6 +127,65 @@ private slots:
         const auto b = BuildMipChain(MakeDecalTexture(128, 64), 8, {}, many);
         for (std::size_t i = 0; i < a.size(); ++i)
             QCOMPARE(MaxDifference(a[i], b[i], 4), 0);
+    }
+
+    // The compiler compresses level 0 in bands while it makes level 1 from
+    // it, handing the rows of level 0 back as it goes: the texture must be
+    // exactly the chain made and compressed level by level, with the filter
+    // reading across the edges both ways.
+    void texturesMadeInBandsMatchTheWholeChain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<bool>("clamp");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("wrapping, DXT1") << 512 << 512 << false << false << false << 3;
+        QTest::newRow("clamped, DXT5") << 256 << 1024 << true << true << false << 2;
+        QTest::newRow("box filter, wide") << 1024 << 128 << false << false << true << 5;
+        QTest::newRow("small, one thread") << 64 << 32 << true << false << false << 1;
+    }
+
+    void texturesMadeInBandsMatchTheWholeChain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, alpha);
+        QFETCH(bool, clamp);
+        QFETCH(bool, box);
+        QFETCH(int, threads);
+        ThreadPool pool{unsigned(threads)};
+        const RgbaImage source = alpha ? MakeDecalTexture(width, height) : MakeBrickTexture(width, height);
+        CompileSettings settings;
+        settings.clamps = settings.clampt = clamp;
+        settings.nonice = box;
+        LoadedImage image;
+        image.image = RgbaImage::Allocate(width, height);
+        std::memcpy(image.image.pixels.get(), source.pixels.get(), source.ByteCount());
+        image.alpha = alpha ? AlphaKind::EightBit : AlphaKind::Opaque;
+        const CompiledTexture texture = CompileTexture(std::move(image), settings, pool);
+
+        MipSettings mips;
+        mips.filter = box ? MipFilter::Box : MipFilter::Lanczos3;
+        mips.edgeS = mips.edgeT = clamp ? EdgeMode::Clamp : EdgeMode::Wrap;
+        RgbaImage copy = RgbaImage::Allocate(width, height);
+        std::memcpy(copy.pixels.get(), source.pixels.get(), source.ByteCount());
+        const std::vector<RgbaImage> chain = BuildMipChain(std::move(copy), FullMipCount(width, height), mips, pool);
+        QCOMPARE(texture.levels.size(), chain.size());
+        const BlockFormat format = alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
+        for (std::size_t level = 0; level < chain.size(); ++level) {
+            std::vector<std::uint8_t> blocks(CompressedSize(format, chain[level].width, chain[level].height));
+            CompressImage(chain[level], format, kDefaultEncoder, blocks.data(), pool);
+            QVERIFY2(texture.levels[level] == blocks, qPrintable(QString("level %1").arg(level)));
+        }
+        int thumbnail = 0;
+        while (std::max(width >> thumbnail, height >> thumbnail) > 16)
+            ++thumbnail;
+        std::vector<std::uint8_t> blocks(CompressedSize(BlockFormat::Dxt1, chain[std::size_t(thumbnail)].width,
+                                                        chain[std::size_t(thumbnail)].height));
+        CompressImage(chain[std::size_t(thumbnail)], BlockFormat::Dxt1, kDefaultEncoder, blocks.data(), pool);
+        QVERIFY(texture.thumbnail == blocks);
     }
 
     void averageColourIsInLinearLight()

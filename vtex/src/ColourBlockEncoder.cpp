@@ -1,0 +1,657 @@
+#include "ColourBlockEncoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace vtex {
+namespace {
+
+constexpr int kMaxRounds = 8;
+// Least-squares refits of the axis' endpoints before the search.
+constexpr int kRefitRounds = 2;
+// Colours closer than this in every channel are left to the search: it
+// reaches their best endpoints from the axis' own.
+constexpr int kFewColoursSpan = 16;
+
+// The three channels of an RGB565 colour: 5, 6 and 5 bits.
+constexpr int kShift[3] = {11, 5, 0};
+constexpr int kMax[3] = {31, 63, 31};
+
+// A code's 8-bit value, as the decoder widens it: the top bits repeated below.
+struct ExpandTables {
+    std::uint8_t five[32], six[64];
+    constexpr ExpandTables() : five(), six()
+    {
+        for (int v = 0; v < 32; ++v)
+            five[v] = std::uint8_t((v << 3) | (v >> 2));
+        for (int v = 0; v < 64; ++v)
+            six[v] = std::uint8_t((v << 2) | (v >> 4));
+    }
+};
+constexpr ExpandTables kExpand;
+
+int Expand(int channel, int value)
+{
+    return channel == 1 ? kExpand.six[value] : kExpand.five[value];
+}
+
+int ChannelOf(int colour, int channel)
+{
+    return (colour >> kShift[channel]) & kMax[channel];
+}
+
+int ColourOf(const int q[3])
+{
+    return (q[0] << kShift[0]) | (q[1] << kShift[1]) | q[2];
+}
+
+// One channel of the decoder's palette from two expanded endpoint values:
+// the endpoints and their thirds in four-colour mode; the endpoints and their
+// half in three-colour mode, whose fourth entry (transparent black) an
+// opaque block never uses and which repeats the half here, so that the
+// nearest entry is never the fourth. Integer arithmetic, as the decoder's.
+void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
+{
+    float* entry = channel == 0 ? palette.r : channel == 1 ? palette.g : palette.b;
+    entry[0] = float(a);
+    entry[1] = float(b);
+    if (fourColour) {
+        entry[2] = float((2 * a + b) / 3);
+        entry[3] = float((a + 2 * b) / 3);
+    } else {
+        entry[2] = entry[3] = float((a + b) / 2);
+    }
+}
+
+Palette MakePalette(int c0, int c1, bool fourColour)
+{
+    Palette palette;
+    for (int channel = 0; channel < 3; ++channel)
+        SetPaletteChannel(palette, channel, Expand(channel, ChannelOf(c0, channel)),
+                          Expand(channel, ChannelOf(c1, channel)), fourColour);
+    return palette;
+}
+
+BlockPixels ValidPixels(const std::uint8_t pixels[64], int mask)
+{
+    BlockPixels valid;
+    for (int i = 0; i < 16; ++i) {
+        valid.r[i] = pixels[i * 4 + 0];
+        valid.g[i] = pixels[i * 4 + 1];
+        valid.b[i] = pixels[i * 4 + 2];
+        valid.weight[i] = (mask & (1 << i)) ? 1.0f : 0.0f;
+    }
+    return valid;
+}
+
+// The colour of the first pixel that counts when every one that counts has
+// it; -1 otherwise.
+int FlatColour(const std::uint8_t pixels[64], int mask)
+{
+    int first = -1;
+    for (int i = 0; i < 16; ++i) {
+        if (!(mask & (1 << i)))
+            continue;
+        const std::uint8_t* p = pixels + i * 4;
+        const int colour = p[0] | (p[1] << 8) | (p[2] << 16);
+        if (first < 0)
+            first = colour;
+        else if (colour != first)
+            return -1;
+    }
+    return first;
+}
+
+// The endpoints searched, as channel values, their palette, and the error to beat.
+struct Search {
+    PaletteKernels kernels;
+    const BlockPixels* pixels = nullptr;
+    bool fourColour = true;
+    int q[2][3];
+    Palette current;
+    int error = 0;
+
+    Search(const PaletteKernels& kernels, const BlockPixels& pixels, int c0, int c1, bool fourColour, int error)
+        : kernels(kernels), pixels(&pixels), fourColour(fourColour), current(MakePalette(c0, c1, fourColour)),
+          error(error)
+    {
+        for (int channel = 0; channel < 3; ++channel) {
+            q[0][channel] = ChannelOf(c0, channel);
+            q[1][channel] = ChannelOf(c1, channel);
+        }
+    }
+
+    int Colour(int endpoint) const { return ColourOf(q[endpoint]); }
+
+    // Tries the channel's endpoints at a and b in place, and puts the palette
+    // back unless they do better.
+    bool TryChannel(int channel, int a, int b)
+    {
+        float* entry = channel == 0 ? current.r : channel == 1 ? current.g : current.b;
+        float saved[4];
+        std::copy(entry, entry + 4, saved);
+        SetPaletteChannel(current, channel, Expand(channel, a), Expand(channel, b), fourColour);
+        const int trialError = kernels.error(*pixels, current);
+        if (trialError >= error) {
+            std::copy(saved, saved + 4, entry);
+            return false;
+        }
+        error = trialError;
+        q[0][channel] = a;
+        q[1][channel] = b;
+        return true;
+    }
+
+    // Coordinate descent over the six channels of the two endpoints, in
+    // turn: each steps one way as long as that helps, and only if its first
+    // step fails, the other way. It ends once the other five have failed
+    // since the last gain (they would fail again), or after kMaxRounds
+    // rounds. Candidates are measured in the search's mode whatever the
+    // order of their endpoints: the order is set at the end.
+    bool Descend()
+    {
+        constexpr int kMoves = 6;
+        bool gained = false;
+        int sinceGain = -1;  // as if the start had just gained: all moves get a try
+        for (int move = 0; move < kMaxRounds * kMoves && sinceGain < kMoves - 1 && error > 0; ++move) {
+            const int endpoint = move % kMoves / 3, channel = move % 3;
+            bool moved = false;
+            for (int step = -1; step <= 1 && !moved; step += 2) {
+                for (;;) {
+                    int a = q[0][channel], b = q[1][channel];
+                    (endpoint == 0 ? a : b) += step;
+                    if (a < 0 || a > kMax[channel] || b < 0 || b > kMax[channel])
+                        break;
+                    if (!TryChannel(channel, a, b))
+                        break;
+                    moved = true;
+                }
+            }
+            gained = gained || moved;
+            sinceGain = moved ? 0 : sinceGain + 1;
+        }
+        return gained;
+    }
+};
+
+// A channel value from 0 to 255 as the nearest code of the channel.
+int Quantise(int channel, float value)
+{
+    const int code = int(std::clamp(value, 0.0f, 255.0f) * float(kMax[channel]) / 255.0f + 0.5f);
+    return std::clamp(code, 0, kMax[channel]);
+}
+
+// How many pixels take each index, and their channel sums.
+struct IndexSums {
+    int count[4] = {0, 0, 0, 0};
+    int sum[3][4] = {};
+};
+
+IndexSums SumByIndex(const BlockPixels& pixels, std::uint32_t indices)
+{
+    IndexSums sums;
+    for (int i = 0; i < 16; ++i) {
+        if (pixels.weight[i] == 0.0f)
+            continue;
+        const int k = int((indices >> (2 * i)) & 3);
+        ++sums.count[k];
+        sums.sum[0][k] += int(pixels.r[i]);
+        sums.sum[1][k] += int(pixels.g[i]);
+        sums.sum[2][k] += int(pixels.b[i]);
+    }
+    return sums;
+}
+
+// With the indices held, each channel's error depends on that channel's
+// endpoints alone: the least-squares endpoints, then the best pair of codes
+// within `window` steps of them, measured exactly. Returns that error, less
+// the pixels' sum of squares (the same for every fit of these pixels), or
+// nothing when the indices do not pin two endpoints down (all pixels on one
+// entry).
+std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window = 1)
+{
+    static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+    static constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
+    const float* alpha = fourColour ? kWeightFour : kWeightThree;
+    float aa = 0, bb = 0, ab = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float n = float(sums.count[k]);
+        aa += n * alpha[k] * alpha[k];
+        bb += n * (1 - alpha[k]) * (1 - alpha[k]);
+        ab += n * alpha[k] * (1 - alpha[k]);
+    }
+    const float det = aa * bb - ab * ab;
+    if (!(det > 1e-3f))
+        return std::nullopt;
+    const float inverse = 1.0f / det;
+    int total = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        float ax = 0, bx = 0;
+        for (int k = 0; k < 4; ++k) {
+            ax += alpha[k] * float(sums.sum[channel][k]);
+            bx += (1 - alpha[k]) * float(sums.sum[channel][k]);
+        }
+        const int a0 = Quantise(channel, (ax * bb - bx * ab) * inverse);
+        const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
+        const int* count = sums.count;
+        const int* sum = sums.sum[channel];
+        // Every value here is below 2^31: 16 pixels of 255 squared, twice.
+        const auto error = [&](int a, int b) {
+            const int ea = Expand(channel, a), eb = Expand(channel, b);
+            const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+            const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
+            return count[0] * ea * ea - 2 * ea * sum[0] + count[1] * eb * eb - 2 * eb * sum[1] +
+                   count[2] * third * third - 2 * third * sum[2] + count[3] * twoThirds * twoThirds -
+                   2 * twoThirds * sum[3];
+        };
+        int best = error(a0, b0);
+        q[0][channel] = a0;
+        q[1][channel] = b0;
+        for (int a = std::max(0, a0 - window); a <= std::min(kMax[channel], a0 + window); ++a) {
+            for (int b = std::max(0, b0 - window); b <= std::min(kMax[channel], b0 + window); ++b) {
+                if (a == a0 && b == b0)
+                    continue;
+                const int e = error(a, b);
+                if (e < best) {
+                    best = e;
+                    q[0][channel] = a;
+                    q[1][channel] = b;
+                }
+            }
+        }
+        total += best;
+    }
+    return total;
+}
+
+struct Encoding {
+    int c0 = 0, c1 = 0;
+    bool fourColour = true;
+    int error = 0;
+};
+
+// The endpoints where the pixels' principal axis leaves them, as channel codes.
+void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
+{
+    float mean[3] = {0, 0, 0}, count = 0;
+    for (int i = 0; i < 16; ++i) {
+        const float w = pixels.weight[i];
+        mean[0] += w * pixels.r[i];
+        mean[1] += w * pixels.g[i];
+        mean[2] += w * pixels.b[i];
+        count += w;
+    }
+    for (float& m : mean)
+        m /= count;
+    float cov[6] = {0, 0, 0, 0, 0, 0};  // rr rg rb gg gb bb
+    for (int i = 0; i < 16; ++i) {
+        const float w = pixels.weight[i];
+        const float r = pixels.r[i] - mean[0], g = pixels.g[i] - mean[1], b = pixels.b[i] - mean[2];
+        cov[0] += w * r * r;
+        cov[1] += w * r * g;
+        cov[2] += w * r * b;
+        cov[3] += w * g * g;
+        cov[4] += w * g * b;
+        cov[5] += w * b * b;
+    }
+    // Power iteration from the row of the widest channel.
+    float v[3];
+    if (cov[0] >= cov[3] && cov[0] >= cov[5])
+        v[0] = cov[0], v[1] = cov[1], v[2] = cov[2];
+    else if (cov[3] >= cov[5])
+        v[0] = cov[1], v[1] = cov[3], v[2] = cov[4];
+    else
+        v[0] = cov[2], v[1] = cov[4], v[2] = cov[5];
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const float x = cov[0] * v[0] + cov[1] * v[1] + cov[2] * v[2];
+        const float y = cov[1] * v[0] + cov[3] * v[1] + cov[4] * v[2];
+        const float z = cov[2] * v[0] + cov[4] * v[1] + cov[5] * v[2];
+        const float largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
+        if (!(largest > 0.0f))
+            break;
+        v[0] = x / largest, v[1] = y / largest, v[2] = z / largest;
+    }
+    std::copy(v, v + 3, axis);
+    const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (!(length2 > 0.0f)) {
+        for (int channel = 0; channel < 3; ++channel)
+            q[0][channel] = q[1][channel] = Quantise(channel, mean[channel]);
+        return;
+    }
+    float low = 1e30f, high = -1e30f;
+    for (int i = 0; i < 16; ++i) {
+        if (pixels.weight[i] == 0.0f)
+            continue;
+        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        q[0][channel] = Quantise(channel, mean[channel] + high / length2 * v[channel]);
+        q[1][channel] = Quantise(channel, mean[channel] + low / length2 * v[channel]);
+    }
+}
+
+// From the axis' endpoints, as a four-colour block: refits to the indices
+// while that helps, then the local search. (The three-colour mode seldom
+// beats it on blocks of many colours, and doubles the time.)
+Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int start[2][3])
+{
+    constexpr bool fourColour = true;
+    int q[2][3];
+    std::copy(&start[0][0], &start[0][0] + 6, &q[0][0]);
+    Palette palette = MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour);
+    int error = kernels.error(pixels, palette);
+    for (int round = 0; round < kRefitRounds && error > 0; ++round) {
+        int trial[2][3];
+        std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
+        if (!Refit(SumByIndex(pixels, kernels.nearest(pixels, palette)), fourColour, trial))
+            break;
+        const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
+        const int trialError = kernels.error(pixels, trialPalette);
+        if (trialError >= error)
+            break;
+        error = trialError;
+        palette = trialPalette;
+        std::copy(&trial[0][0], &trial[0][0] + 6, &q[0][0]);
+    }
+    Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour, error);
+    search.Descend();
+    return {search.Colour(0), search.Colour(1), fourColour, search.error};
+}
+
+// The distinct colours of a block that has at most kFewColours of them,
+// with how many pixels have each.
+constexpr int kFewColours = 3;
+
+struct FewColours {
+    int count = 0;
+    int rgb[kFewColours][3];
+    int pixels[kFewColours];
+};
+
+std::optional<FewColours> FindFewColours(const BlockPixels& block)
+{
+    FewColours few;
+    for (int i = 0; i < 16; ++i) {
+        if (block.weight[i] == 0.0f)
+            continue;
+        const int rgb[3] = {int(block.r[i]), int(block.g[i]), int(block.b[i])};
+        int k = 0;
+        while (k < few.count && !std::equal(rgb, rgb + 3, few.rgb[k]))
+            ++k;
+        if (k == few.count) {
+            if (few.count == kFewColours)
+                return std::nullopt;
+            std::copy(rgb, rgb + 3, few.rgb[k]);
+            few.pixels[k] = 0;
+            ++few.count;
+        }
+        ++few.pixels[k];
+    }
+    return few;
+}
+
+// The largest difference between two of the colours in any channel.
+int Span(const FewColours& few)
+{
+    int span = 0;
+    for (int c = 0; c < 3; ++c) {
+        int low = 255, high = 0;
+        for (int k = 0; k < few.count; ++k) {
+            low = std::min(low, few.rgb[k][c]);
+            high = std::max(high, few.rgb[k][c]);
+        }
+        span = std::max(span, high - low);
+    }
+    return span;
+}
+
+// For a block of few colours, every way of putting them in order on the
+// palette's entries: each colour on an entry, the order along the line kept,
+// the endpoints refitted exactly to that. Finds endpoints outside the colours
+// that put an interpolated entry right on one of them, which no step-by-step
+// search reaches. Returns the best fit's error with the colours held on
+// their entries, less their sum of squares.
+std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3])
+{
+    std::array<float, kFewColours> along{};
+    for (int k = 0; k < few.count; ++k)
+        along[std::size_t(k)] = few.rgb[k][0] * axis[0] + few.rgb[k][1] * axis[1] + few.rgb[k][2] * axis[2];
+    std::array<int, kFewColours> order{};
+    for (int k = 0; k < few.count; ++k)
+        order[std::size_t(k)] = k;
+    for (int k = 1; k < few.count; ++k) {  // insertion sort: three at most
+        for (int j = k; j > 0 && along[std::size_t(order[std::size_t(j)])] < along[std::size_t(order[std::size_t(j - 1)])]; --j)
+            std::swap(order[std::size_t(j)], order[std::size_t(j - 1)]);
+    }
+
+    // The line's entries from one end to the other.
+    static constexpr int kFourEntries[4] = {0, 2, 3, 1};
+    static constexpr int kThreeEntries[3] = {0, 2, 1};
+    const int* entries = fourColour ? kFourEntries : kThreeEntries;
+    const int groups = fourColour ? 4 : 3;
+    std::optional<long long> best;
+    IndexSums bestSums;
+    // bounds[g] is where group g ends in the order; the last group ends at the end.
+    int bounds[3] = {0, 0, 0};
+    const auto tryPartition = [&] {
+        // All colours on one entry pin no line down.
+        int sizes[4];
+        for (int g = 0; g < groups; ++g)
+            sizes[g] = (g < groups - 1 ? bounds[g] : few.count) - (g > 0 ? bounds[g - 1] : 0);
+        for (int g = 0; g < groups; ++g) {
+            if (sizes[g] == few.count)
+                return;
+        }
+        IndexSums sums;
+        int group = 0;
+        for (int at = 0; at < few.count; ++at) {
+            while (group < groups - 1 && at >= bounds[group])
+                ++group;
+            const int colour = order[std::size_t(at)], entry = entries[group];
+            sums.count[entry] += few.pixels[colour];
+            for (int c = 0; c < 3; ++c)
+                sums.sum[c][entry] += few.pixels[colour] * few.rgb[colour][c];
+        }
+        int trial[2][3];
+        const std::optional<long long> error = Refit(sums, fourColour, trial, 0);
+        if (error && (!best || *error < *best)) {
+            best = error;
+            bestSums = sums;
+        }
+    };
+    for (bounds[0] = 0; bounds[0] <= few.count; ++bounds[0]) {
+        for (bounds[1] = bounds[0]; bounds[1] <= few.count; ++bounds[1]) {
+            if (!fourColour) {
+                tryPartition();
+                continue;
+            }
+            for (bounds[2] = bounds[1]; bounds[2] <= few.count; ++bounds[2])
+                tryPartition();
+        }
+    }
+    if (best)
+        best = Refit(bestSums, fourColour, q);
+    return best;
+}
+
+// The best single colour for an 8-bit value: the nearest expanded code
+// (index 0), or the nearest line point of two codes (index 2 in either mode).
+struct SingleColourTables {
+    struct Entry {
+        std::uint8_t a, b;
+        std::uint16_t error;
+    };
+    // [channel bits: 0 for 5, 1 for 6][mode: 0 one code, 1 two-thirds, 2 half][value]
+    Entry entries[2][3][256];
+
+    // Every pair of codes once: the first pair that makes each reachable
+    // value, then for each value the nearest reachable one.
+    SingleColourTables()
+    {
+        for (int wide = 0; wide < 2; ++wide) {
+            const int channel = wide ? 1 : 0;
+            for (int mode = 0; mode < 3; ++mode) {
+                std::array<int, 256> pairOf;
+                pairOf.fill(-1);
+                for (int a = 0; a <= kMax[channel]; ++a) {
+                    for (int b = 0; b <= (mode == 0 ? 0 : kMax[channel]); ++b) {
+                        const int ea = Expand(channel, a), eb = Expand(channel, mode == 0 ? a : b);
+                        const int p = mode == 0 ? ea : mode == 1 ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+                        if (pairOf[std::size_t(p)] < 0)
+                            pairOf[std::size_t(p)] = a * 64 + (mode == 0 ? a : b);
+                    }
+                }
+                for (int value = 0; value < 256; ++value) {
+                    for (int distance = 0;; ++distance) {
+                        const int below = value - distance, above = value + distance;
+                        const int p = below >= 0 && pairOf[std::size_t(below)] >= 0 ? below
+                                      : above < 256 && pairOf[std::size_t(above)] >= 0 ? above
+                                                                                          : -1;
+                        if (p < 0)
+                            continue;
+                        const int pair = pairOf[std::size_t(p)];
+                        entries[wide][mode][value] = {std::uint8_t(pair / 64), std::uint8_t(pair % 64),
+                                                      std::uint16_t(distance * distance)};
+                        break;
+                    }
+                }
+            }
+        }
+    }
+};
+
+const SingleColourTables& SingleColours()
+{
+    static const SingleColourTables tables;
+    return tables;
+}
+
+// A block of one colour: the best of one code, the two-thirds point and (in
+// three-colour mode) the half point, all channels on the same index.
+Encoding SingleColour(int colour, bool fourColourOnly)
+{
+    const SingleColourTables& tables = SingleColours();
+    const int value[3] = {colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff};
+    Encoding best;
+    best.error = -1;
+    for (int mode = 0; mode < (fourColourOnly ? 2 : 3); ++mode) {
+        int q[2][3], error = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const auto& entry = tables.entries[channel == 1][mode][value[channel]];
+            q[0][channel] = entry.a;
+            q[1][channel] = entry.b;
+            error += entry.error;
+        }
+        if (best.error < 0 || error < best.error)
+            best = {ColourOf(q[0]), ColourOf(q[1]), mode != 2, error};
+    }
+    return best;
+}
+
+// Writes the block with its endpoints in the order its mode needs and each
+// pixel on its nearest entry.
+void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encoding encoding, std::uint8_t block[8])
+{
+    // A palette is the same with its endpoints swapped, bar the order of the
+    // entries between them. Equal endpoints make a one-colour palette, on
+    // which every pixel takes index 0.
+    if (encoding.fourColour ? encoding.c0 < encoding.c1 : encoding.c0 > encoding.c1)
+        std::swap(encoding.c0, encoding.c1);
+    const std::uint32_t indices = kernels.nearest(pixels, MakePalette(encoding.c0, encoding.c1, encoding.fourColour));
+    block[0] = std::uint8_t(encoding.c0 & 0xff);
+    block[1] = std::uint8_t(encoding.c0 >> 8);
+    block[2] = std::uint8_t(encoding.c1 & 0xff);
+    block[3] = std::uint8_t(encoding.c1 >> 8);
+    for (int i = 0; i < 4; ++i)
+        block[4 + i] = std::uint8_t(indices >> (8 * i));
+}
+
+// A block of a few colours far apart: the best ordered fit of them in each
+// mode asked for, then the search. Nothing for other blocks.
+std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, const float axis[3],
+                                          bool fourColourOnly)
+{
+    const std::optional<FewColours> few = FindFewColours(pixels);
+    if (!few || Span(*few) <= kFewColoursSpan)
+        return std::nullopt;
+    std::optional<Encoding> best;
+    for (const bool fourColour : {true, false}) {
+        if (!fourColour && fourColourOnly)
+            break;
+        int q[2][3];
+        if (!FitFewColours(*few, axis, fourColour, q))
+            continue;
+        Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour,
+                      kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour)));
+        search.Descend();
+        if (!best || search.error < best->error)
+            best = Encoding{search.Colour(0), search.Colour(1), fourColour, search.error};
+    }
+    return best;
+}
+
+}  // namespace
+
+void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
+                       SimdLevel simd)
+{
+    const PaletteKernels kernels = PaletteKernelsFor(simd);
+    const BlockPixels valid = ValidPixels(pixels, mask);
+    if (mask == 0) {
+        WriteBlock(kernels, valid, {}, block);
+        return;
+    }
+    const int flat = FlatColour(pixels, mask);
+    if (flat >= 0) {
+        WriteBlock(kernels, valid, SingleColour(flat, fourColourOnly), block);
+        return;
+    }
+    int start[2][3];
+    float axis[3];
+    AxisEndpoints(valid, start, axis);
+    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, start), block);
+}
+
+void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
+                       SimdLevel simd)
+{
+    if (mask == 0)
+        return;
+    const BlockPixels valid = ValidPixels(pixels, mask);
+    const PaletteKernels kernels = PaletteKernelsFor(simd);
+
+    // The block as given, measured in the mode it is in.
+    Encoding best;
+    best.c0 = block[0] | (block[1] << 8);
+    best.c1 = block[2] | (block[3] << 8);
+    best.fourColour = fourColourOnly || best.c0 > best.c1;
+    best.error = kernels.error(valid, MakePalette(best.c0, best.c1, best.fourColour));
+
+    // A flat block already has the best endpoints the image library's tables
+    // know. (Skipping blocks that merely start close costs more in PSNR, on
+    // smooth gradients most, than it saves in time.)
+    if (best.error > 0 && FlatColour(pixels, mask) < 0) {
+        Search search(kernels, valid, best.c0, best.c1, true, best.error);
+        if (search.Descend())
+            best = {search.Colour(0), search.Colour(1), true, search.error};
+        if (best.error > 0) {
+            int start[2][3];
+            float axis[3];
+            AxisEndpoints(valid, start, axis);
+            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+            if (few && few->error < best.error)
+                best = *few;
+        }
+    }
+    // Written even when the endpoints stay: the nearest entries are never
+    // worse than the indices the block came with.
+    WriteBlock(kernels, valid, best, block);
+}
+
+}  // namespace vtex
