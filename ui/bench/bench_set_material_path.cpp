@@ -6,6 +6,7 @@
 // folder watched, the status text set and the window repainted. The goal is
 // at most 1.5 times the plain read.
 #include "FolderListing.h"
+#include "FixedFolderChooser.h"
 #include "Form1.h"
 #include "Startup.h"
 
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-class FixedFolder : public FolderChooser {
-public:
-    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
-    bool ShowDialog(QWidget*) override { return true; }
-    QString SelectedPath() const override { return folder_; }
-
-private:
-    QString folder_;
-};
 
 double Median(std::vector<double> values)
 {
@@ -97,7 +88,7 @@ int main(int argc, char** argv)
             return 1;
         }
         Form1::Parts parts;
-        parts.browseFolder = std::make_unique<FixedFolder>(folder);
+        parts.browseFolder = std::make_unique<FixedFolderChooser>(folder);
         Form1 window(std::move(parts));
         window.show();
         QCoreApplication::processEvents();

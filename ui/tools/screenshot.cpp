@@ -5,6 +5,7 @@
 // With a material folder, its files fill the texture lists first and the
 // first of them is picked. Run it
 // under a display (xvfb-run) to capture what the X server shows.
+#include "FixedFolderChooser.h"
 #include "Form1.h"
 #include "MessageBoxSink.h"
 #include "ScreenshotFile.h"
@@ -23,16 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-class FixedFolder : public FolderChooser {
-public:
-    explicit FixedFolder(QString folder) : folder_(std::move(folder)) {}
-    bool ShowDialog(QWidget*) override { return !folder_.isEmpty(); }
-    QString SelectedPath() const override { return QDir::toNativeSeparators(folder_); }
-
-private:
-    QString folder_;
-};
 
 // A failure must not wait for someone to press OK.
 class PrintedMessages : public MessageSink {
@@ -57,7 +48,7 @@ int main(int argc, char** argv)
     const QString materials = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : QString();
 
     Form1::Parts parts;
-    parts.browseFolder = std::make_unique<FixedFolder>(materials);
+    parts.browseFolder = std::make_unique<FixedFolderChooser>(materials);
     parts.messages = std::make_unique<PrintedMessages>();
     Form1 window(std::move(parts));
     window.show();
