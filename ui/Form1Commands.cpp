@@ -28,6 +28,8 @@ void Form1::Form1_Load()
 
 void Form1::button1_Click()
 {
+    // The last compile's line must not stand beside this one's messages.
+    statusBar->clearMessage();
     const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_).Run();
     statusBar->showMessage(outcome.StatusLine());
     emit compileFinished();
