@@ -31,7 +31,7 @@ namespace {
 
 enum class Kind { Opaque, Alpha, Foliage };
 
-struct TextureSpec {
+struct PlannedTexture {
     fs::path folder;  // below materialsrc
     std::string name;
     int width = 0, height = 0;
@@ -42,26 +42,26 @@ struct TextureSpec {
 // A repeating pattern of twenty textures, weighted as real trees are: mostly
 // 256 to 1024, a few small, two in twenty at 2048; one in four with alpha; one
 // in ten an animation of 8 frames.
-std::vector<TextureSpec> PlanTree(int count)
+std::vector<PlannedTexture> PlanTree(int count)
 {
     static const int sides[20][2] = {{64, 64},     {128, 128},   {128, 64},    {256, 256},   {256, 256},
                                      {256, 128},   {512, 512},   {512, 512},   {512, 256},   {512, 512},
                                      {512, 1024},  {1024, 1024}, {1024, 1024}, {1024, 512},  {1024, 1024},
                                      {2048, 2048}, {256, 256},   {2048, 1024}, {128, 128},   {512, 512}};
-    std::vector<TextureSpec> plan;
+    std::vector<PlannedTexture> plan;
     for (int i = 0; i < count; ++i) {
-        TextureSpec spec;
-        spec.folder = fs::path("set" + std::to_string(i / 10));
-        spec.name = "tex" + std::to_string(i);
-        spec.width = sides[i % 20][0];
-        spec.height = sides[i % 20][1];
-        spec.kind = i % 4 == 1 ? Kind::Alpha : i % 8 == 3 ? Kind::Foliage : Kind::Opaque;
+        PlannedTexture planned;
+        planned.folder = fs::path("set" + std::to_string(i / 10));
+        planned.name = "tex" + std::to_string(i);
+        planned.width = sides[i % 20][0];
+        planned.height = sides[i % 20][1];
+        planned.kind = i % 4 == 1 ? Kind::Alpha : i % 8 == 3 ? Kind::Foliage : Kind::Opaque;
         if (i % 10 == 4) {  // animations are small, as effects are
-            spec.frames = 8;
-            spec.width = std::min(spec.width, 256);
-            spec.height = std::min(spec.height, 256);
+            planned.frames = 8;
+            planned.width = std::min(planned.width, 256);
+            planned.height = std::min(planned.height, 256);
         }
-        plan.push_back(spec);
+        plan.push_back(planned);
     }
     return plan;
 }
@@ -103,35 +103,35 @@ void WriteText(const fs::path& path, const std::string& text)
 }
 
 // Writes the tree; returns the inputs to name one by one (images, NAME.txt for animations) and the bytes written.
-std::vector<fs::path> WriteTree(const fs::path& source, const std::vector<TextureSpec>& plan, std::uintmax_t& bytes)
+std::vector<fs::path> WriteTree(const fs::path& source, const std::vector<PlannedTexture>& plan, std::uintmax_t& bytes)
 {
     std::vector<fs::path> inputs;
     bytes = 0;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        const TextureSpec& spec = plan[i];
-        const fs::path folder = source / spec.folder;
+        const PlannedTexture& planned = plan[i];
+        const fs::path folder = source / planned.folder;
         fs::create_directories(folder);
         TgaForm form;
-        form.pixels = spec.kind == Kind::Opaque ? TgaPixels::Rgb24 : TgaPixels::Rgba32;
-        const RgbaImage& base = BaseImage(spec.kind, spec.width, spec.height);
-        if (spec.frames == 0) {
+        form.pixels = planned.kind == Kind::Opaque ? TgaPixels::Rgb24 : TgaPixels::Rgba32;
+        const RgbaImage& base = BaseImage(planned.kind, planned.width, planned.height);
+        if (planned.frames == 0) {
             const auto tga = EncodeTga(Tinted(base, int(i)), form);
-            WriteFile(folder / (spec.name + ".tga"), tga);
+            WriteFile(folder / (planned.name + ".tga"), tga);
             bytes += tga.size();
             if (i % 3 == 0)
-                WriteText(folder / (spec.name + ".txt"), i % 2 ? "nolod 1\r\n" : "\"clampt\" \"1\"\r\n");
-            inputs.push_back(folder / (spec.name + ".tga"));
+                WriteText(folder / (planned.name + ".txt"), i % 2 ? "nolod 1\r\n" : "\"clampt\" \"1\"\r\n");
+            inputs.push_back(folder / (planned.name + ".tga"));
         } else {
-            for (int frame = 0; frame < spec.frames; ++frame) {
+            for (int frame = 0; frame < planned.frames; ++frame) {
                 char digits[16];
                 std::snprintf(digits, sizeof digits, "%03d", frame);
                 const auto tga = EncodeTga(Tinted(base, int(i) + frame), form);
-                WriteFile(folder / (spec.name + digits + ".tga"), tga);
+                WriteFile(folder / (planned.name + digits + ".tga"), tga);
                 bytes += tga.size();
             }
-            WriteText(folder / (spec.name + ".txt"),
-                      "startframe 0\r\nendframe " + std::to_string(spec.frames - 1) + "\r\n");
-            inputs.push_back(folder / (spec.name + ".txt"));
+            WriteText(folder / (planned.name + ".txt"),
+                      "startframe 0\r\nendframe " + std::to_string(planned.frames - 1) + "\r\n");
+            inputs.push_back(folder / (planned.name + ".txt"));
         }
     }
     return inputs;
@@ -233,14 +233,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path root = folderTemplate;
-    const std::vector<TextureSpec> plan = PlanTree(count);
+    const std::vector<PlannedTexture> plan = PlanTree(count);
     std::uintmax_t bytes = 0;
     std::fprintf(stderr, "writing %d textures to %s ...\n", count, (root / "materialsrc").c_str());
     const std::vector<fs::path> inputs = WriteTree(root / "materialsrc", plan, bytes);
     int animations = 0, withAlpha = 0;
-    for (const auto& spec : plan) {
-        animations += spec.frames > 0;
-        withAlpha += spec.kind != Kind::Opaque;
+    for (const auto& planned : plan) {
+        animations += planned.frames > 0;
+        withAlpha += planned.kind != Kind::Opaque;
     }
 
     std::printf("vtex tree benchmark: %d textures (%d animated, %d with alpha; 64 x 64 to 2048 x 2048), %.0f MiB of "
