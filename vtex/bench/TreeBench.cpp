@@ -209,7 +209,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--vtex" && i + 1 < argc)
-            vtex = argv[++i];
+            vtex = fs::absolute(argv[++i]).string();  // the runs start in the texture folders
         else if (arg == "--textures" && i + 1 < argc)
             count = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--runs" && i + 1 < argc)
