@@ -21,11 +21,7 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <fcntl.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

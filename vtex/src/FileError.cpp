@@ -5,8 +5,7 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WindowsApi.h"
 #endif
 
 namespace vtex {

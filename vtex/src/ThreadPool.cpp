@@ -8,10 +8,7 @@
 #include <sched.h>
 #elif defined(_WIN32)
 #include <bit>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 #endif
 
 namespace vtex {

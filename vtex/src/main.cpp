@@ -9,11 +9,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef NOMINMAX   // MinGW's C++ library defines it already
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WindowsApi.h"
 #include <shellapi.h>
 #endif
 
