@@ -43,16 +43,4 @@ trap 'rm -f "$output" "$table"' EXIT
 echo
 cat "$table"
 
-if [ "$readme" = yes ]; then
-  if ! grep -q '^<!-- bench-ui:' "$root/README.md"; then
-    echo "README.md has no bench-ui table to replace." >&2
-    exit 1
-  fi
-  awk -v table="$table" '
-    /^<!-- bench-ui:/ { while ((getline line < table) > 0) print line; skipping = 1; next }
-    skipping && /^<!-- \/bench-ui -->/ { skipping = 0; next }
-    !skipping { print }
-  ' "$root/README.md" >"$root/README.md.new"
-  mv "$root/README.md.new" "$root/README.md"
-  echo "README.md updated."
-fi
+if [ "$readme" = yes ]; then "$root/scripts/readme-section.sh" bench-ui "$table"; fi
