@@ -6,26 +6,5 @@
 # --readme writes the table into README.md in place of the one there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-readme=no
-if [ "${1:-}" = "--readme" ]; then readme=yes; shift; fi
 "$root/scripts/install-deps.sh"
-
-build="${VTEX_BENCH_BUILD_DIR:-$root/build-vtex}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATWRIGHT_BENCHMARKS=ON >/dev/null
-fi
-cmake --build "$build" --parallel "$(nproc)" --target vtex vtex_tree_bench >/dev/null
-
-output="$(mktemp)"
-table="$(mktemp)"
-trap 'rm -f "$output" "$table"' EXIT
-"$build/vtex/bench/vtex_tree_bench" "$@" | tee "$output"
-
-if [ "$readme" = yes ]; then
-  {
-    echo "<!-- bench-vtex-tree: the figures of scripts/bench-vtex-tree.sh, $(nproc) cores, $(date +%Y-%m-%d) -->"
-    grep '^|' "$output"
-    echo "<!-- /bench-vtex-tree -->"
-  } >"$table"
-  "$root/scripts/readme-section.sh" bench-vtex-tree "$table"
-fi
+exec "$root/scripts/vtex-bench-run.sh" vtex_tree_bench bench-vtex-tree "$@"

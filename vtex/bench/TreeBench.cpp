@@ -244,7 +244,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("vtex tree benchmark: %d textures (%d animated, %d with alpha; 64 x 64 to 2048 x 2048), %.0f MiB of "
-                "TGA, median of %d runs\n\n",
+                "TGA, median of %d runs\n\nFor the README:\n\n",
                 count, animations, withAlpha, double(bytes) / (1024.0 * 1024.0), runs);
     std::printf("| CPUs | one run per texture | one tree run | faster by | tree run again, nothing changed | "
                 "peak memory of the tree run |\n");
@@ -262,6 +262,6 @@ int main(int argc, char** argv)
     if (!keep)
         fs::remove_all(root);
     else
-        std::printf("\nkept %s\n", root.c_str());
+        std::fprintf(stderr, "kept %s\n", root.c_str());
     return failed ? 1 : 0;
 }
