@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The mean of four RGBA pixels, each channel rounded: two channels at a time
@@ -21,6 +25,30 @@ inline std::uint32_t Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
         ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) + kHalf;
     return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
 }
+
+#if defined(__SSE2__)
+// Four means of 2 x 2 pixels at once, from eight pixels of each row: the
+// same sums and rounding as Mean4, in 16-bit lanes.
+inline void Mean4x4(const uchar* top, const uchar* bottom, uchar* out)
+{
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(2);
+    const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+    const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 16));
+    // Each holds two pixels, one in each half, summed down the columns.
+    const __m128i p01 = _mm_add_epi16(_mm_unpacklo_epi8(t0, zero), _mm_unpacklo_epi8(b0, zero));
+    const __m128i p23 = _mm_add_epi16(_mm_unpackhi_epi8(t0, zero), _mm_unpackhi_epi8(b0, zero));
+    const __m128i p45 = _mm_add_epi16(_mm_unpacklo_epi8(t1, zero), _mm_unpacklo_epi8(b1, zero));
+    const __m128i p67 = _mm_add_epi16(_mm_unpackhi_epi8(t1, zero), _mm_unpackhi_epi8(b1, zero));
+    // Across the pairs: pixels 0 + 1 and 2 + 3, then 4 + 5 and 6 + 7.
+    const __m128i first = _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
+    const __m128i second = _mm_add_epi16(_mm_unpacklo_epi64(p45, p67), _mm_unpackhi_epi64(p45, p67));
+    const __m128i means = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, half), 2),
+                                           _mm_srli_epi16(_mm_add_epi16(second, half), 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), means);
+}
+#endif
 
 // The largest side a picture is reduced to.
 constexpr int kSmallestCopy = 32;
@@ -61,7 +89,13 @@ void HalveRows(const QImage& full, uchar* half, qsizetype halfStride, int firstR
         const uchar* top = in + std::min(2 * y, h - 1) * inStride;
         const uchar* bottom = in + std::min(2 * y + 1, h - 1) * inStride;
         auto* o = reinterpret_cast<std::uint32_t*>(out + y * outStride);
-        for (int x = 0; x < halfWidth; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Whole groups of eight full pixels; the rest (and an odd last column) below.
+        for (; 8 * x + 8 <= w; x += 4)
+            Mean4x4(top + 8 * std::size_t(x), bottom + 8 * std::size_t(x), reinterpret_cast<uchar*>(o + x));
+#endif
+        for (; x < halfWidth; ++x) {
             const int x1 = std::min(2 * x + 1, w - 1);
             std::memcpy(&row0[0], top + 8 * std::size_t(x), 4);
             std::memcpy(&row0[1], top + 4 * std::size_t(x1), 4);
