@@ -117,19 +117,20 @@ Picture Picture::Build(QImage rgba, const std::atomic<bool>& cancelled)
         return Picture();
     if (rgba.format() != QImage::Format_RGBA8888)
         rgba = rgba.convertToFormat(QImage::Format_RGBA8888);
-    QImage half = Reduces(rgba.size()) ? Halve(rgba) : QImage();
-    return Build(std::move(rgba), std::move(half), cancelled);
+    BandCopies copies(rgba.size());
+    ForEachBand(rgba.height(), BandCopies::kBandRows, [&](int first, int end) { copies.Reduce(rgba, first, end); });
+    return Build(std::move(rgba), copies.Take(), cancelled);
 }
 
-Picture Picture::Build(QImage rgba, QImage half, const std::atomic<bool>& cancelled)
+Picture Picture::Build(QImage rgba, QList<QImage> copies, const std::atomic<bool>& cancelled)
 {
     Picture picture;
     if (rgba.isNull())
         return picture;
     picture.levels_.append(std::move(rgba));
-    if (half.isNull())
+    picture.levels_.append(std::move(copies));
+    if (picture.levels_.size() == 1)
         return picture;  // too small to reduce, or out of memory: drawn from the larger copy
-    picture.levels_.append(std::move(half));
     while (Reduces(picture.levels_.back().size())) {
         if (cancelled)
             return Picture();
@@ -141,6 +142,38 @@ Picture Picture::Build(QImage rgba, QImage half, const std::atomic<bool>& cancel
     return picture;
 }
 
+BandCopies::BandCopies(QSize full)
+{
+    QSize size = full;
+    // Band k rows of the full image give whole rows of copy n while the band
+    // starts on a multiple of 2^n rows.
+    for (int rows = kBandRows; rows > 1 && Picture::Reduces(size); rows /= 2) {
+        size = QSize(std::max(1, (size.width() + 1) / 2), std::max(1, (size.height() + 1) / 2));
+        QImage copy = NewRgbaImage(size.width(), size.height());
+        if (copy.isNull())
+            break;
+        pixels_.push_back(copy.bits());
+        copies_.append(std::move(copy));
+    }
+}
+
+void BandCopies::Reduce(const QImage& full, int first, int end)
+{
+    const QImage* larger = &full;
+    for (qsizetype i = 0; i < copies_.size(); ++i) {
+        first /= 2;
+        end = (end + 1) / 2;
+        HalveRows(*larger, pixels_[std::size_t(i)], copies_[i].bytesPerLine(), first, end);
+        larger = &copies_[i];
+    }
+}
+
+QList<QImage> BandCopies::Take()
+{
+    pixels_.clear();
+    return std::move(copies_);
+}
+
 const QImage& Picture::ForSize(QSizeF size) const
 {
     for (qsizetype i = levels_.size(); i-- > 1;) {
@@ -150,28 +183,33 @@ const QImage& Picture::ForSize(QSizeF size) const
     return levels_.front();
 }
 
-QImage ChannelImage(const QImage& rgba, Channel channel)
+void ChannelImage(const QImage& rgba, QRect rect, Channel channel, QImage& out)
 {
-    if (channel == Channel::ColourOverChecker)
-        return rgba;
-    const int w = rgba.width(), h = rgba.height();
-    QImage out(w, h, channel == Channel::Alpha ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888);
+    rect &= rgba.rect();
+    const QImage::Format format =
+        channel == Channel::ColourOverChecker ? QImage::Format_RGBA8888 : QImage::Format_RGB32;
+    if (out.size() != rect.size() || out.format() != format || !out.isDetached())
+        out = QImage(rect.size(), format);
     if (out.isNull())
-        return out;
-    for (int y = 0; y < h; ++y) {
-        const uchar* in = rgba.constScanLine(y);
+        return;
+    const int w = rect.width();
+    for (int y = 0; y < rect.height(); ++y) {
+        const uchar* in = rgba.constScanLine(rect.y() + y) + std::size_t(rect.x()) * 4;
         uchar* o = out.scanLine(y);
+        if (channel == Channel::ColourOverChecker) {
+            std::memcpy(o, in, std::size_t(w) * 4);
+            continue;
+        }
+        // To 0xffRRGGBB words, opaque; one loop for each, which the compiler vectorises.
+        auto* pixels = reinterpret_cast<std::uint32_t*>(o);
         if (channel == Channel::Alpha) {
-            for (int x = 0; x < w; ++x)
-                o[x] = in[x * 4 + 3];
-        } else {
-            for (int x = 0; x < w * 4; x += 4) {
-                o[x] = in[x];
-                o[x + 1] = in[x + 1];
-                o[x + 2] = in[x + 2];
-                o[x + 3] = 255;
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = in[4 * x + 3];
+                pixels[x] = 0xff000000u | a << 16 | a << 8 | a;
             }
+        } else {
+            for (int x = 0; x < w; ++x)
+                pixels[x] = 0xff000000u | std::uint32_t(in[4 * x]) << 16 | std::uint32_t(in[4 * x + 1]) << 8 | in[4 * x + 2];
         }
     }
-    return out;
 }

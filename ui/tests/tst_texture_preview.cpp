@@ -11,6 +11,7 @@
 #include "preview/ImageMemory.h"
 #include "preview/Picture.h"
 #include "preview/PictureView.h"
+#include "preview/RangeReader.h"
 #include "preview/TexturePreview.h"
 
 #include <QAction>
@@ -27,7 +28,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
+#include <cstring>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -613,6 +618,38 @@ private slots:
         QVERIFY(!quarter.isNull() && quarter.constBits() != bigMemory);
         QCOMPARE(NewRgbaImage(6100, 6000).constBits(), bigMemory);
 #endif
+    }
+
+    // Parts of a file read from several threads at once are the file's
+    // bytes; a part past its end is refused.
+    void rangesReadSideBySide()
+    {
+        QByteArray bytes(100000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 131 >> 3);
+        WriteBytes(temp.filePath("ranges.bin"), bytes);
+        QFile file(temp.filePath("ranges.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RangeReader reader(file);
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int part = t; part < 100; part += 4) {
+                    std::vector<std::uint8_t> into(1000);
+                    if (!reader.Read(std::uint64_t(part) * 1000, into) ||
+                        std::memcmp(into.data(), bytes.constData() + part * 1000, 1000) != 0)
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
+        std::vector<std::uint8_t> over(10);
+        QVERIFY(!reader.Read(99995, over));
+        QVERIFY(reader.Read(99990, over));
+        QCOMPARE(over.back(), std::uint8_t(bytes.back()));
     }
 
     // Closing while a large texture decodes drops the work; the next window works.
