@@ -145,8 +145,8 @@ Picture Picture::Build(QImage rgba, QList<QImage> copies, const std::atomic<bool
 BandCopies::BandCopies(QSize full)
 {
     QSize size = full;
-    // Band k rows of the full image give whole rows of copy n while the band
-    // starts on a multiple of 2^n rows.
+    // A band that starts on a multiple of 2^n rows gives whole rows of copy
+    // n: bands of 2^6 rows, six copies.
     for (int rows = kBandRows; rows > 1 && Picture::Reduces(size); rows /= 2) {
         size = QSize(std::max(1, (size.width() + 1) / 2), std::max(1, (size.height() + 1) / 2));
         QImage copy = NewRgbaImage(size.width(), size.height());

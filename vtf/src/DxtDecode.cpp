@@ -86,10 +86,9 @@ VTF_INLINE void Store(std::uint8_t* row, const std::uint32_t pixels[4], std::uin
 }
 
 #if defined(__SSE2__)
-// A whole block's pixels from its palette and 2-bit indices, four at a time:
-// an index's two bits become masks that pick the colour by XOR, with
-// nothing read back from memory. `alpha` holds each pixel's alpha byte (or
-// nothing), rows from the first.
+// A whole block's pixels from its palette and 2-bit indices, a row of four
+// at a time: an index's two bits become masks that pick the colour by XOR,
+// with nothing read back from memory.
 struct BlockPicker {
     __m128i p0, x1, x2, x3;
     // Each colour goes to a register of its own: a palette written to memory
