@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include <atomic>
+#include <vector>
 
 // What the preview shows of an image's channels.
 enum class Channel {
@@ -22,8 +23,9 @@ public:
 
     // Null when cancelled part way.
     static Picture Build(QImage rgba, const std::atomic<bool>& cancelled);
-    // With the first copy made already, alongside the decoding (HalveRows).
-    static Picture Build(QImage rgba, QImage half, const std::atomic<bool>& cancelled);
+    // With the first smaller copies made already, alongside the decoding
+    // (BandCopies); the rest are made here.
+    static Picture Build(QImage rgba, QList<QImage> copies, const std::atomic<bool>& cancelled);
 
     // Whether a picture of this size has smaller copies.
     static bool Reduces(QSize size);
@@ -47,6 +49,25 @@ void ReleaseInBackground(Picture picture);
 // The first smaller copy of an image: its size, uninitialised.
 QImage NewHalfImage(const QImage& full);
 
+// The first smaller copies of an image, made band by band as the image is
+// decoded, while each band is at hand: a band of kBandRows rows starting on
+// a multiple of kBandRows (the last may be shorter) gives whole rows of the
+// first six copies. Bands may be reduced side by side.
+class BandCopies {
+public:
+    static constexpr int kBandRows = 64;
+
+    // Their memory, uninitialised; fewer copies when memory runs out.
+    explicit BandCopies(QSize full);
+    // Fills the rows of every copy that rows [first, end) of `full` cover.
+    void Reduce(const QImage& full, int first, int end);
+    QList<QImage> Take();
+
+private:
+    QList<QImage> copies_;
+    std::vector<uchar*> pixels_;  // each copy's, taken before the bands start
+};
+
 // Fills rows [firstRow, endRow) of the first smaller copy (its pixels, and
 // `halfStride` bytes a row), each pixel the mean of the 2 x 2 of `full` it
 // covers (an odd last row or column counts twice). They need only rows
@@ -54,6 +75,9 @@ QImage NewHalfImage(const QImage& full);
 // reduced while it is at hand. Bands may be filled side by side.
 void HalveRows(const QImage& full, uchar* half, qsizetype halfStride, int firstRow, int endRow);
 
-// A region of a picture as a channel shows it; colour over the checkerboard
-// is the picture itself.
-QImage ChannelImage(const QImage& rgba, Channel channel);
+// The part `rect` of a picture as a channel shows it, written into `out`:
+// colour alone and alpha alone (as grey) opaque in the painter's own format,
+// which it draws without converting; colour over the checkerboard as it is.
+// `out` is written in place when it has the size and format already and is
+// held nowhere else, so that painting again touches no new memory.
+void ChannelImage(const QImage& rgba, QRect rect, Channel channel, QImage& out);

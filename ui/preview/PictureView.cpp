@@ -174,10 +174,18 @@ void PictureView::paintEvent(QPaintEvent* event)
         }
         // Reduced smoothly; enlarged with hard pixel edges, to show each texel.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 1.0 || sy > 1.0);
-        if (channel_ == Channel::ColourOverChecker)
+        if (channel_ == Channel::ColourOverChecker) {
             painter.drawImage(drawn, image, source);
-        else
-            painter.drawImage(drawn, ChannelImage(image.copy(source), channel_));
+        } else {
+            // Painted again (busy, scrolled back) from what was made before.
+            if (image.cacheKey() != channelFrom_ || source != channelRect_ || channel_ != channelShown_) {
+                ChannelImage(image, source, channel_, channelImage_);
+                channelFrom_ = image.cacheKey();
+                channelRect_ = source;
+                channelShown_ = channel_;
+            }
+            painter.drawImage(drawn, channelImage_);
+        }
         painter.setClipping(false);
     }
     if (busy_)

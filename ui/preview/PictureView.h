@@ -50,4 +50,9 @@ private:
     Channel channel_ = Channel::Colour;
     bool busy_ = false;
     bool shown_ = false;
+    // The part of a copy last drawn, as its channel shows it.
+    QImage channelImage_;
+    qint64 channelFrom_ = 0;
+    QRect channelRect_;
+    Channel channelShown_ = Channel::Colour;
 };

@@ -2,6 +2,7 @@
 
 #include "BandWork.h"
 #include "ImageMemory.h"
+#include "RangeReader.h"
 #include "ColorSpace.h"
 #include "CompileError.h"
 #include "ImageLoader.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -191,42 +191,35 @@ DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t l
         QImage image = NewRgbaImage(w, h);
         if (image.isNull())
             throw std::bad_alloc();
-        // The first smaller copy is made band by band with the decoding.
-        QImage half = Picture::Reduces(image.size()) ? NewHalfImage(image) : QImage();
-        uchar* halfPixels = half.isNull() ? nullptr : half.bits();
-        const qsizetype halfStride = half.bytesPerLine();
+        // The first smaller copies are made band by band with the decoding.
+        BandCopies copies(image.size());
         uchar* pixels = image.bits();
         const qsizetype stride = image.bytesPerLine();
         const std::uint64_t offset = texture.ImageOffset(level, frame, face);
-        // Bands of whole block rows are read one after another and decoded
-        // side by side; only the image shown is read, never the whole file.
-        std::mutex reading;
+        // Bands of whole block rows are read and decoded side by side; only
+        // the image shown is read, never the whole file.
+        RangeReader reader(file);
         std::atomic<bool> cutShort{false};
-        ForEachBand(h, 64, [&](int first, int end) {
+        ForEachBand(h, BandCopies::kBandRows, [&](int first, int end) {
             if (cancelled || cutShort)
                 return;
             const std::uint64_t from = vtf::StoredRowOffset(format, w, first);
             const std::uint64_t size = vtf::StoredRowOffset(format, w, end) - from;
             thread_local std::vector<std::uint8_t> band;
             band.resize(std::size_t(size));
-            {
-                const std::lock_guard lock(reading);
-                if (!file.seek(qint64(offset + from)) ||
-                    file.read(reinterpret_cast<char*>(band.data()), qint64(size)) != qint64(size)) {
-                    cutShort = true;
-                    return;
-                }
+            if (!reader.Read(offset + from, band)) {
+                cutShort = true;
+                return;
             }
             vtf::DecodeRows(format, w, h, band, first, end, pixels + first * stride, stride);
-            if (halfPixels)
-                HalveRows(image, halfPixels, halfStride, first / 2, (end + 1) / 2);
+            copies.Reduce(image, first, end);
         });
         if (cutShort) {
             result.fileChanged = true;
             return result;
         }
         if (!cancelled)
-            result.picture = Picture::Build(std::move(image), std::move(half), cancelled);
+            result.picture = Picture::Build(std::move(image), copies.Take(), cancelled);
     } catch (const std::bad_alloc&) {
         result.error = name + ": not enough memory to show it";
     } catch (const std::exception& e) {

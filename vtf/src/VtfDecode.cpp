@@ -1,8 +1,7 @@
 #include "VtfDecode.h"
 
+#include "DxtDecode.h"
 #include "VtfFormat.h"
-
-#include <squish.h>
 
 #include <algorithm>
 #include <array>
@@ -51,20 +50,13 @@ std::uint16_t U16(const std::uint8_t* p)
 }
 
 // Decodes the block rows of a band; `in` and `out` start at its first row.
-void DecodeBlocks(int squishFormat, std::size_t blockBytes, std::uint32_t width, std::uint32_t rows,
-                  const std::uint8_t* in, std::uint8_t* out, std::size_t stride)
+template <void (*DecodeRow)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint8_t*, std::size_t)>
+void DecodeBlocks(std::size_t blockBytes, std::uint32_t width, std::uint32_t rows, const std::uint8_t* in,
+                  std::uint8_t* out, std::size_t stride)
 {
-    const std::uint32_t blocksWide = std::max(1u, (width + 3) / 4);
-    std::uint8_t block[16 * 4];
-    for (std::uint32_t top = 0; top < rows; top += 4) {
-        const std::uint32_t blockRows = std::min(4u, rows - top);
-        for (std::uint32_t bx = 0; bx < blocksWide; ++bx, in += blockBytes) {
-            squish::Decompress(block, in, squishFormat);
-            const std::uint32_t columns = std::min(4u, width - bx * 4);
-            for (std::uint32_t y = 0; y < blockRows; ++y)
-                std::memcpy(out + std::size_t(top + y) * stride + std::size_t(bx) * 16, block + y * 16, columns * 4);
-        }
-    }
+    const std::size_t rowBytes = std::max(1u, (width + 3) / 4) * blockBytes;
+    for (std::uint32_t top = 0; top < rows; top += 4, in += rowBytes)
+        DecodeRow(in, width, std::min(4u, rows - top), out + std::size_t(top) * stride, stride);
 }
 
 std::uint64_t BlockRowBytes(std::int32_t format, std::uint32_t width)
@@ -132,10 +124,10 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     const std::uint32_t rows = endRow - firstRow;
     switch (Format(format)) {
     case Format::Dxt1:
-        DecodeBlocks(squish::kDxt1, 8, width, rows, in, out, stride);
+        DecodeBlocks<DecodeDxt1Row>(8, width, rows, in, out, stride);
         return;
     case Format::Dxt5:
-        DecodeBlocks(squish::kDxt5, 16, width, rows, in, out, stride);
+        DecodeBlocks<DecodeDxt5Row>(16, width, rows, in, out, stride);
         return;
     case Format::Rgba8888:
         for (std::uint32_t y = 0; y < rows; ++y)
