@@ -12,6 +12,7 @@
 #include "TgaEncoder.h"
 #include "VtfFile.h"
 #include "VtfWriter.h"
+#include "preview/ImageMemory.h"
 #include "preview/TexturePreview.h"
 
 #include <squish.h>
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
         const bool dxt5 = file.header.format == 15;
         const int flags = dxt5 ? squish::kDxt5 : squish::kDxt1;
         std::vector<std::uint8_t> reused(std::size_t(size) * size * 4);
-        std::vector<double> squishNew, squishReused, opened, picked;
+        std::vector<double> squishNew, squishReused, opened, openedFresh, picked;
         for (int i = 0; i < rounds; ++i) {
             // A new texture decodes into new memory; the reused buffer shows
             // the decoding alone.
@@ -228,16 +229,22 @@ int main(int argc, char** argv)
 
             Settle(preview);
             opened.push_back(TimeToPicture(viewer, [&] { viewer.Open(c.vtf); }));
+            // As the first picture after the window opened: no memory kept from earlier ones.
+            Settle(preview);
+            ReleaseKeptImageMemory();
+            openedFresh.push_back(TimeToPicture(viewer, [&] { viewer.Open(c.vtf); }));
             pick(QString());
             Settle(preview);
             picked.push_back(TimeToPicture(preview, [&] { pick(QString::fromLatin1(c.name) + ".tga"); }));
         }
-        const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), p = Median(picked);
+        const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), f = Median(openedFresh),
+                     p = Median(picked);
         const char* format = dxt5 ? "DXT5" : "DXT1";
         std::printf("  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
                     "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked by name with its source %5.1f ms "
-                    "(%.2fx, %.2fx)\n",
-                    c.name, format, n, r, o, o / n, o / r, p, p / n, p / r);
+                    "(%.2fx, %.2fx)\n"
+                    "               opened with no memory kept from earlier pictures %5.1f ms (%.2fx, %.2fx)\n",
+                    c.name, format, n, r, o, o / n, o / r, p, p / n, p / r, f, f / n, f / r);
         rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf opened to its picture on screen, "
                                       "median of %3 | %4 ms | %5 ms: libsquish alone, its largest level into new "
                                       "memory | %6 | at most 1.50 |")
@@ -247,6 +254,15 @@ int main(int argc, char** argv)
                            .arg(o, 0, 'f', 1)
                            .arg(n, 0, 'f', 1)
                            .arg(o / n, 0, 'f', 2));
+        rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf as the first picture, with no "
+                                      "memory kept from earlier ones, median of %3 | %4 ms | %5 ms: the same | %6 | "
+                                      "at most 1.50 |")
+                           .arg(size)
+                           .arg(QLatin1String(format))
+                           .arg(rounds)
+                           .arg(f, 0, 'f', 1)
+                           .arg(n, 0, 'f', 1)
+                           .arg(f / n, 0, 'f', 2));
     }
 
     const QString huge = MakeHugeTexture(temp.path());

@@ -67,6 +67,21 @@ public:
         kept_ += bytes;
     }
 
+    void Release()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Block& block : blocks_)
+            std::free(block.memory);
+        blocks_.clear();
+        kept_ = 0;
+    }
+
+    std::size_t Kept()
+    {
+        const std::lock_guard lock(mutex_);
+        return kept_;
+    }
+
 private:
     // Enough for a few pictures of 8192 x 8192 textures and their copies.
     static constexpr std::size_t kMostKept = std::size_t(768) << 20;
@@ -118,4 +133,20 @@ QImage NewRgbaImage(int width, int height)
     }
 #endif
     return QImage(width, height, QImage::Format_RGBA8888);
+}
+
+void ReleaseKeptImageMemory()
+{
+#ifdef __linux__
+    Recycler::Instance().Release();
+#endif
+}
+
+std::size_t KeptImageMemory()
+{
+#ifdef __linux__
+    return Recycler::Instance().Kept();
+#else
+    return 0;
+#endif
 }

@@ -1,6 +1,7 @@
 #include "TexturePreview.h"
 
 #include "FileDrops.h"
+#include "ImageMemory.h"
 #include "PictureView.h"
 #include "PreviewInfo.h"
 #include "PreviewLoader.h"
@@ -356,6 +357,12 @@ void TexturePreview::UpdateShowMode()
         mode = CompiledOnly;
     sourceView_->setVisible(mode != CompiledOnly);
     compiledView_->setVisible(mode != SourceOnly);
+}
+
+void TexturePreview::hideEvent(QHideEvent* event)
+{
+    ReleaseKeptImageMemory();  // kept to show the next picture quickly, which no one waits for now
+    QWidget::hideEvent(event);
 }
 
 void TexturePreview::dragEnterEvent(QDragEnterEvent* event)

@@ -591,7 +591,8 @@ private slots:
 
     // A large image's memory goes to the next large image once it is let go
     // of, never while it is held; a much smaller image gets memory of its own.
-    void largeImageMemoryIsReused()
+    // Closing the preview window lets go of all that is kept.
+    void largeImageMemoryIsReusedUntilTheWindowCloses()
     {
 #ifndef __linux__
         QSKIP("memory is kept for reuse on Linux only");
@@ -617,6 +618,11 @@ private slots:
         QImage quarter = NewRgbaImage(3050, 3000);  // under half of the kept block: not that one
         QVERIFY(!quarter.isNull() && quarter.constBits() != bigMemory);
         QCOMPARE(NewRgbaImage(6100, 6000).constBits(), bigMemory);
+        QVERIFY(KeptImageMemory() >= std::size_t(6100) * 6000 * 4);  // let go of again just now
+        TexturePreview window;
+        window.show();
+        window.hide();  // the window closed: nothing is kept for it
+        QCOMPARE(KeptImageMemory(), std::size_t(0));
 #endif
     }
 
