@@ -238,23 +238,35 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
         const int* count = sums.count;
         const int* sum = sums.sum[channel];
-        // Every value here is below 2^31: 16 pixels of 255 squared, twice.
-        const auto error = [&](int a, int b) {
-            const int ea = Expand(channel, a), eb = Expand(channel, b);
+        // The error splits into a part for each palette entry: the
+        // endpoints' parts depend on one code each, so they are worked out
+        // once for each of the window's codes. Every value here is below
+        // 2^31: 16 pixels of 255 squared, twice.
+        const auto part = [&](int k, int value) { return value * (count[k] * value - 2 * sum[k]); };
+        const int aLow = std::max(0, a0 - window), aHigh = std::min(kMax[channel], a0 + window);
+        const int bLow = std::max(0, b0 - window), bHigh = std::min(kMax[channel], b0 + window);
+        constexpr int kMaxWindow = 3;
+        int expandedB[kMaxWindow], partB[kMaxWindow];
+        for (int b = bLow; b <= bHigh; ++b) {
+            expandedB[b - bLow] = Expand(channel, b);
+            partB[b - bLow] = part(1, expandedB[b - bLow]);
+        }
+        const auto error = [&](int ea, int partA, int b) {
+            const int eb = expandedB[b - bLow];
             const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
             const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
-            return count[0] * ea * ea - 2 * ea * sum[0] + count[1] * eb * eb - 2 * eb * sum[1] +
-                   count[2] * third * third - 2 * third * sum[2] + count[3] * twoThirds * twoThirds -
-                   2 * twoThirds * sum[3];
+            return partA + partB[b - bLow] + part(2, third) + part(3, twoThirds);
         };
-        int best = error(a0, b0);
+        const int ea0 = Expand(channel, a0);
+        int best = error(ea0, part(0, ea0), b0);
         q[0][channel] = a0;
         q[1][channel] = b0;
-        for (int a = std::max(0, a0 - window); a <= std::min(kMax[channel], a0 + window); ++a) {
-            for (int b = std::max(0, b0 - window); b <= std::min(kMax[channel], b0 + window); ++b) {
+        for (int a = aLow; a <= aHigh; ++a) {
+            const int ea = Expand(channel, a), partA = part(0, ea);
+            for (int b = bLow; b <= bHigh; ++b) {
                 if (a == a0 && b == b0)
                     continue;
-                const int e = error(a, b);
+                const int e = error(ea, partA, b);
                 if (e < best) {
                     best = e;
                     q[0][channel] = a;

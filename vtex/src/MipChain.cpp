@@ -66,18 +66,22 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     taps.first = first;
     taps.index.resize(std::size_t(outputSize) * taps.tapsPerOutput);
     taps.weight.resize(taps.index.size());
+    // The scale is exactly a half, so every output pixel's taps lie at the
+    // same distances from its centre and take the same weights: they are
+    // worked out once.
+    std::vector<double> w(std::size_t(taps.tapsPerOutput));
+    double sum = 0.0;
+    for (int k = 0; k < taps.tapsPerOutput; ++k) {
+        const double distance = (first + k + 0.5) - 1;
+        w[std::size_t(k)] = filter == MipFilter::Box ? 1.0 : Lanczos3(distance / 2.0);
+        sum += w[std::size_t(k)];
+    }
     for (int i = 0; i < outputSize; ++i) {
-        double sum = 0.0;
-        std::vector<double> w(taps.tapsPerOutput);
         for (int k = 0; k < taps.tapsPerOutput; ++k) {
-            const int j = 2 * i + first + k;
-            const double distance = (j + 0.5) - (2 * i + 1);
-            w[k] = filter == MipFilter::Box ? 1.0 : Lanczos3(distance / 2.0);
-            sum += w[k];
-            taps.index[std::size_t(i) * taps.tapsPerOutput + k] = AddressPixel(j, sourceSize, mode);
+            const std::size_t tap = std::size_t(i) * taps.tapsPerOutput + k;
+            taps.index[tap] = AddressPixel(2 * i + first + k, sourceSize, mode);
+            taps.weight[tap] = float(w[std::size_t(k)] / sum);
         }
-        for (int k = 0; k < taps.tapsPerOutput; ++k)
-            taps.weight[std::size_t(i) * taps.tapsPerOutput + k] = float(w[k] / sum);
     }
     return taps;
 }
