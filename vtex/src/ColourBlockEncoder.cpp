@@ -584,7 +584,9 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
 }
 
 // A block of a few colours far apart: the best ordered fit of them in each
-// mode asked for, then the search. Nothing for other blocks.
+// mode asked for. Nothing for other blocks. (The search after the fit
+// seldom finds better endpoints there: the fit is exact for the colours on
+// their entries, and the search's time is a sixth of these blocks'.)
 std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, const float axis[3],
                                           bool fourColourOnly)
 {
@@ -598,11 +600,10 @@ std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const B
         int q[2][3];
         if (!FitFewColours(*few, axis, fourColour, q))
             continue;
-        Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour,
-                      kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour)));
-        search.Descend();
-        if (!best || search.error < best->error)
-            best = Encoding{search.Colour(0), search.Colour(1), fourColour, search.error};
+        const Encoding fit{ColourOf(q[0]), ColourOf(q[1]), fourColour,
+                           kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour))};
+        if (!best || fit.error < best->error)
+            best = fit;
     }
     return best;
 }

@@ -1,6 +1,7 @@
 #include "MipChain.h"
 
 #include "ColorSpace.h"
+#include "MipFilterRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         interiorEnd = std::max(interiorBegin, std::min(targetWidth, (sourceWidth - (firstTap + taps)) / 2 + 1));
     }
     const float* interiorWeight = horizontal.weight.data();
+    const MipFilterKernels kernels = MipFilterKernelsFor(settings.simd);
     const auto edgePixel = [&](const float* linear, int x, float* out) {
         float r = 0, g = 0, b = 0, a = 0;
         for (int k = 0; k < taps; ++k) {
@@ -164,15 +166,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
             load(sourceRows[slot], linear.data());
             float* out = across.data() + slot * rowFloats;
-            for (int x = interiorBegin; x < interiorEnd; ++x) {
-                const float* p = linear.data() + std::size_t(2 * x + firstTap) * 4;
-                float sum[4] = {0, 0, 0, 0};
-                for (int k = 0; k < taps; ++k, p += 4) {
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += interiorWeight[k] * p[c];
-                }
-                std::copy(sum, sum + 4, out + std::size_t(x) * 4);
-            }
+            kernels.across(linear.data(), interiorBegin, interiorEnd, interiorWeight, taps, firstTap, out);
             for (int x = 0; x < interiorBegin; ++x)
                 edgePixel(linear.data(), x, out + std::size_t(x) * 4);
             for (int x = interiorEnd; x < targetWidth; ++x)
@@ -187,9 +181,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
                 const std::size_t slot = std::size_t(
                     std::find(sourceRows.begin(), sourceRows.end(), vertical.index[tap]) - sourceRows.begin());
                 const float w = vertical.weight[tap];
-                const float* row = across.data() + slot * rowFloats;
-                for (std::size_t i = 0; i < rowFloats; ++i)
-                    sum[i] += w * row[i];
+                kernels.addWeighted(sum.data(), across.data() + slot * rowFloats, w, rowFloats);
             }
             store(y, sum.data());
         }
