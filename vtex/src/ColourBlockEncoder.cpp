@@ -190,17 +190,29 @@ struct IndexSums {
     int sum[3][4] = {};
 };
 
-IndexSums SumByIndex(const BlockPixels& pixels, std::uint32_t indices)
+// Each pixel's channels and a one, in fields of 16 bits: one sum of these
+// over pixels sums all four at once, every field below 16 * 255.
+std::uint64_t PackedPixel(const std::uint8_t* p)
 {
-    IndexSums sums;
+    return (std::uint64_t(p[0]) << 48) | (std::uint64_t(p[1]) << 32) | (std::uint64_t(p[2]) << 16) | 1u;
+}
+
+IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices)
+{
+    // Four running sums in registers, each pixel added to its own by masks:
+    // no branches, and no sums in memory that wait on each other.
+    std::uint64_t sum[4] = {0, 0, 0, 0};
     for (int i = 0; i < 16; ++i) {
-        if (pixels.weight[i] == 0.0f)
-            continue;
-        const int k = int((indices >> (2 * i)) & 3);
-        ++sums.count[k];
-        sums.sum[0][k] += int(pixels.r[i]);
-        sums.sum[1][k] += int(pixels.g[i]);
-        sums.sum[2][k] += int(pixels.b[i]);
+        const std::uint64_t value = PackedPixel(rgba + 4 * i) & (0 - std::uint64_t((mask >> i) & 1));
+        const std::uint32_t k = (indices >> (2 * i)) & 3;
+        for (std::uint32_t entry = 0; entry < 4; ++entry)
+            sum[entry] += value & (0 - std::uint64_t(k == entry));
+    }
+    IndexSums sums;
+    for (int k = 0; k < 4; ++k) {
+        sums.count[k] = int(sum[k] & 0xffff);
+        for (int c = 0; c < 3; ++c)
+            sums.sum[c][k] = int((sum[k] >> (48 - 16 * c)) & 0xffff);
     }
     return sums;
 }
@@ -238,43 +250,62 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
         const int* count = sums.count;
         const int* sum = sums.sum[channel];
-        // The error splits into a part for each palette entry: the
-        // endpoints' parts depend on one code each, so they are worked out
-        // once for each of the window's codes. Every value here is below
-        // 2^31: 16 pixels of 255 squared, twice.
+        // The error splits into a part for each palette entry; every value
+        // here is an integer below 2^24 (16 pixels of 255 squared, three
+        // times), which floats hold exactly, so the candidates are measured
+        // side by side in vector registers with the same results as one by
+        // one.
         const auto part = [&](int k, int value) { return value * (count[k] * value - 2 * sum[k]); };
-        const int aLow = std::max(0, a0 - window), aHigh = std::min(kMax[channel], a0 + window);
-        const int bLow = std::max(0, b0 - window), bHigh = std::min(kMax[channel], b0 + window);
-        constexpr int kMaxWindow = 3;
-        int expandedB[kMaxWindow], partB[kMaxWindow];
-        for (int b = bLow; b <= bHigh; ++b) {
-            expandedB[b - bLow] = Expand(channel, b);
-            partB[b - bLow] = part(1, expandedB[b - bLow]);
-        }
-        const auto error = [&](int ea, int partA, int b) {
-            const int eb = expandedB[b - bLow];
-            const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
-            const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
-            return partA + partB[b - bLow] + part(2, third) + part(3, twoThirds);
+        const auto interpolated = [&](int ea, int eb) {
+            return fourColour ? std::pair{(2 * ea + eb) / 3, (ea + 2 * eb) / 3} : std::pair{(ea + eb) / 2, (ea + eb) / 2};
         };
-        const int ea0 = Expand(channel, a0);
-        int best = error(ea0, part(0, ea0), b0);
         q[0][channel] = a0;
         q[1][channel] = b0;
+        if (window == 0) {
+            const int ea = Expand(channel, a0), eb = Expand(channel, b0);
+            const auto [third, twoThirds] = interpolated(ea, eb);
+            total += part(0, ea) + part(1, eb) + part(2, third) + part(3, twoThirds);
+            continue;
+        }
+        // The window's pairs in scan order, a then b; the start among them.
+        constexpr int kLanes = 12;  // three vectors of four, at least (2 * 1 + 1)^2 pairs
+        alignas(16) float ea[kLanes], eb[kLanes], ends[kLanes], error[kLanes];
+        int codes[kLanes][2];
+        int pairs = 0, start = 0;
+        const int aLow = std::max(0, a0 - window), aHigh = std::min(kMax[channel], a0 + window);
+        const int bLow = std::max(0, b0 - window), bHigh = std::min(kMax[channel], b0 + window);
         for (int a = aLow; a <= aHigh; ++a) {
-            const int ea = Expand(channel, a), partA = part(0, ea);
-            for (int b = bLow; b <= bHigh; ++b) {
+            const int expandedA = Expand(channel, a), partA = part(0, expandedA);
+            for (int b = bLow; b <= bHigh; ++b, ++pairs) {
+                const int expandedB = Expand(channel, b);
+                ea[pairs] = float(expandedA);
+                eb[pairs] = float(expandedB);
+                ends[pairs] = float(partA + part(1, expandedB));
+                codes[pairs][0] = a;
+                codes[pairs][1] = b;
                 if (a == a0 && b == b0)
-                    continue;
-                const int e = error(ea, partA, b);
-                if (e < best) {
-                    best = e;
-                    q[0][channel] = a;
-                    q[1][channel] = b;
-                }
+                    start = pairs;
             }
         }
-        total += best;
+        for (int lane = pairs; lane < kLanes; ++lane)
+            ea[lane] = eb[lane] = ends[lane] = 0.0f;
+        const float c2 = float(count[2]), c3 = float(count[3]);
+        const float s2 = float(2 * sum[2]), s3 = float(2 * sum[3]);
+        for (int lane = 0; lane < kLanes; ++lane) {
+            // The interpolated entries rounded down as the decoder does: a
+            // third by multiplying (exact below 768), a half exactly.
+            const float third = fourColour ? float(int((2.0f * ea[lane] + eb[lane]) * (1.0f / 3.0f)))
+                                           : float(int((ea[lane] + eb[lane]) * 0.5f));
+            const float twoThirds = fourColour ? float(int((ea[lane] + 2.0f * eb[lane]) * (1.0f / 3.0f))) : third;
+            error[lane] = ends[lane] + third * (c2 * third - s2) + twoThirds * (c3 * twoThirds - s3);
+        }
+        // The start, unless another pair does strictly better: the first such in scan order.
+        int best = start;
+        for (int lane = 0; lane < pairs; ++lane)
+            best = error[lane] < error[best] ? lane : best;
+        q[0][channel] = codes[best][0];
+        q[1][channel] = codes[best][1];
+        total += int(error[best]);
     }
     return total;
 }
@@ -350,7 +381,8 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
 // From the axis' endpoints, as a four-colour block: refits to the indices
 // while that helps, then the local search. (The three-colour mode seldom
 // beats it on blocks of many colours, and doubles the time.)
-Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int start[2][3])
+Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std::uint8_t rgba[64], int mask,
+             const int start[2][3])
 {
     constexpr bool fourColour = true;
     int q[2][3];
@@ -360,7 +392,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(pixels, kernels.nearest(pixels, palette)), fourColour, trial))
+        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette)), fourColour, trial))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
@@ -628,7 +660,7 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     float axis[3];
     AxisEndpoints(valid, start, axis);
     const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
-    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, start), block);
+    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start), block);
 }
 
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
