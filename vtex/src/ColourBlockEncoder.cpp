@@ -619,12 +619,21 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
 // mode asked for. Nothing for other blocks. (The search after the fit
 // seldom finds better endpoints there: the fit is exact for the colours on
 // their entries, and the search's time is a sixth of these blocks'.)
-std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, const float axis[3],
-                                          bool fourColourOnly)
+// knownAxis: the pixels' principal axis when the caller has it; worked out
+// here otherwise, for these blocks only.
+std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, bool fourColourOnly,
+                                          const float* knownAxis = nullptr)
 {
     const std::optional<FewColours> few = FindFewColours(pixels);
     if (!few || Span(*few) <= kFewColoursSpan)
         return std::nullopt;
+    float axis[3];
+    if (knownAxis) {
+        std::copy(knownAxis, knownAxis + 3, axis);
+    } else {
+        int start[2][3];
+        AxisEndpoints(pixels, start, axis);
+    }
     std::optional<Encoding> best;
     for (const bool fourColour : {true, false}) {
         if (!fourColour && fourColourOnly)
@@ -659,7 +668,7 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     int start[2][3];
     float axis[3];
     AxisEndpoints(valid, start, axis);
-    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, axis);
     WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start), block);
 }
 
@@ -686,10 +695,7 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         if (search.Descend())
             best = {search.Colour(0), search.Colour(1), true, search.error};
         if (best.error > 0) {
-            int start[2][3];
-            float axis[3];
-            AxisEndpoints(valid, start, axis);
-            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly);
             if (few && few->error < best.error)
                 best = *few;
         }
