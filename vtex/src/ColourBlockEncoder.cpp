@@ -6,6 +6,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace vtex {
 namespace {
 
@@ -217,13 +221,112 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
     return sums;
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VTEX_X86_REFIT 1
+
+// Refit's window of one step for the three channels at once, a channel to a
+// lane, with the same arithmetic as the plain loop: the least-squares sums in
+// the same order, the same rounding to codes, and errors that are integers
+// below 2^24 (16 pixels of 255 squared, three times), exact in floats. So it
+// finds the same codes and the same error. aa, bb, ab and inverse are the
+// plain loop's.
+__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, const float alpha[4],
+                                                    float aa, float bb, float ab, float inverse, int q[2][3])
+{
+    const auto channels = [&](const int* perChannel, int stride) {
+        return _mm_setr_ps(float(perChannel[0]), float(perChannel[stride]), float(perChannel[2 * stride]), 0.0f);
+    };
+    __m128 ax = _mm_setzero_ps(), bx = _mm_setzero_ps();
+    __m128 sum[4];
+    for (int k = 0; k < 4; ++k) {
+        sum[k] = channels(&sums.sum[0][k], 4);
+        ax = _mm_add_ps(ax, _mm_mul_ps(_mm_set1_ps(alpha[k]), sum[k]));
+        bx = _mm_add_ps(bx, _mm_mul_ps(_mm_set1_ps(1 - alpha[k]), sum[k]));
+    }
+    const __m128 top = _mm_setr_ps(float(kMax[0]), float(kMax[1]), float(kMax[2]), 0.0f);
+    const auto quantise = [&](__m128 value) {
+        value = _mm_max_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+        return _mm_cvttps_epi32(
+            _mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    };
+    const __m128 vaa = _mm_set1_ps(aa), vbb = _mm_set1_ps(bb), vab = _mm_set1_ps(ab), vinv = _mm_set1_ps(inverse);
+    const __m128i a0 = quantise(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ax, vbb), _mm_mul_ps(bx, vab)), vinv));
+    const __m128i b0 = quantise(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(bx, vaa), _mm_mul_ps(ax, vab)), vinv));
+
+    // A code's 8-bit value: five bits in lanes 0 and 2, six in lane 1.
+    const __m128i six = _mm_setr_epi32(0, -1, 0, 0);
+    const __m128i topCode = _mm_setr_epi32(kMax[0], kMax[1], kMax[2], 0);
+    const auto expand = [&](__m128i code) {
+        const __m128i five = _mm_or_si128(_mm_slli_epi32(code, 3), _mm_srli_epi32(code, 2));
+        const __m128i wide = _mm_or_si128(_mm_slli_epi32(code, 2), _mm_srli_epi32(code, 4));
+        return _mm_cvtepi32_ps(_mm_or_si128(_mm_and_si128(six, wide), _mm_andnot_si128(six, five)));
+    };
+    const auto inRange = [&](__m128i code) {  // 0 <= code <= top, as a float mask
+        return _mm_castsi128_ps(_mm_andnot_si128(
+            _mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
+            _mm_set1_epi32(-1)));
+    };
+    __m128 count[4], twiceSum[4];
+    for (int k = 0; k < 4; ++k) {
+        count[k] = _mm_set1_ps(float(sums.count[k]));
+        twiceSum[k] = _mm_add_ps(sum[k], sum[k]);
+    }
+    const __m128 scale = _mm_set1_ps(fourColour ? 1.0f / 3.0f : 0.5f);
+    const __m128 weightA = _mm_set1_ps(fourColour ? 2.0f : 1.0f);
+    const auto part = [&](int k, __m128 value) {
+        return _mm_mul_ps(value, _mm_sub_ps(_mm_mul_ps(count[k], value), twiceSum[k]));
+    };
+    const auto error = [&](__m128i a, __m128i b) {
+        const __m128 ea = expand(a), eb = expand(b);
+        // Rounded down as the decoder does: a third by multiplying (exact for
+        // these values, below 768), a half exactly.
+        const __m128 third = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(weightA, ea), eb), scale)));
+        const __m128 twoThirds =
+            fourColour ? _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(ea, _mm_add_ps(eb, eb)), scale))) : third;
+        return _mm_add_ps(_mm_add_ps(part(0, ea), part(1, eb)), _mm_add_ps(part(2, third), part(3, twoThirds)));
+    };
+
+    // The start, then the others in scan order, each taken only when strictly better.
+    __m128 best = error(a0, b0);
+    __m128i bestA = a0, bestB = b0;
+    const __m128 never = _mm_set1_ps(1e30f);
+    for (int da = -1; da <= 1; ++da) {
+        const __m128i a = _mm_add_epi32(a0, _mm_set1_epi32(da));
+        for (int db = -1; db <= 1; ++db) {
+            if (da == 0 && db == 0)
+                continue;
+            const __m128i b = _mm_add_epi32(b0, _mm_set1_epi32(db));
+            const __m128 valid = _mm_and_ps(inRange(a), inRange(b));
+            const __m128 e = _mm_or_ps(_mm_and_ps(valid, error(a, b)), _mm_andnot_ps(valid, never));
+            const __m128 better = _mm_cmplt_ps(e, best);
+            const __m128i take = _mm_castps_si128(better);
+            best = _mm_or_ps(_mm_and_ps(better, e), _mm_andnot_ps(better, best));
+            bestA = _mm_or_si128(_mm_and_si128(take, a), _mm_andnot_si128(take, bestA));
+            bestB = _mm_or_si128(_mm_and_si128(take, b), _mm_andnot_si128(take, bestB));
+        }
+    }
+    alignas(16) float errors[4];
+    alignas(16) int codesA[4], codesB[4];
+    _mm_store_ps(errors, best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(codesA), bestA);
+    _mm_store_si128(reinterpret_cast<__m128i*>(codesB), bestB);
+    int total = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        q[0][channel] = codesA[channel];
+        q[1][channel] = codesB[channel];
+        total += int(errors[channel]);
+    }
+    return total;
+}
+#endif
+
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
-// within `window` steps of them, measured exactly. Returns that error, less
+// within `window` (0 or 1) steps of them, measured exactly. Returns that error, less
 // the pixels' sum of squares (the same for every fit of these pixels), or
 // nothing when the indices do not pin two endpoints down (all pixels on one
 // entry).
-std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window = 1)
+std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window, SimdLevel simd)
 {
     static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
     static constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
@@ -239,6 +342,12 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
     if (!(det > 1e-3f))
         return std::nullopt;
     const float inverse = 1.0f / det;
+#if VTEX_X86_REFIT
+    if (window == 1 && simd != SimdLevel::Scalar)
+        return RefitWindowSse2(sums, fourColour, alpha, aa, bb, ab, inverse, q);
+#else
+    (void)simd;
+#endif
     int total = 0;
     for (int channel = 0; channel < 3; ++channel) {
         float ax = 0, bx = 0;
@@ -382,7 +491,7 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
 // while that helps, then the local search. (The three-colour mode seldom
 // beats it on blocks of many colours, and doubles the time.)
 Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std::uint8_t rgba[64], int mask,
-             const int start[2][3])
+             const int start[2][3], SimdLevel simd)
 {
     constexpr bool fourColour = true;
     int q[2][3];
@@ -392,7 +501,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette)), fourColour, trial))
+        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette)), fourColour, trial, 1, simd))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
@@ -460,7 +569,8 @@ int Span(const FewColours& few)
 // that put an interpolated entry right on one of them, which no step-by-step
 // search reaches. Returns the best fit's error with the colours held on
 // their entries, less their sum of squares.
-std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3])
+std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3],
+                                       SimdLevel simd)
 {
     std::array<float, kFewColours> along{};
     for (int k = 0; k < few.count; ++k)
@@ -502,7 +612,7 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
                 sums.sum[c][entry] += few.pixels[colour] * few.rgb[colour][c];
         }
         int trial[2][3];
-        const std::optional<long long> error = Refit(sums, fourColour, trial, 0);
+        const std::optional<long long> error = Refit(sums, fourColour, trial, 0, SimdLevel::Scalar);
         if (error && (!best || *error < *best)) {
             best = error;
             bestSums = sums;
@@ -519,7 +629,7 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
         }
     }
     if (best)
-        best = Refit(bestSums, fourColour, q);
+        best = Refit(bestSums, fourColour, q, 1, simd);
     return best;
 }
 
@@ -622,7 +732,7 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
 // knownAxis: the pixels' principal axis when the caller has it; worked out
 // here otherwise, for these blocks only.
 std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, bool fourColourOnly,
-                                          const float* knownAxis = nullptr)
+                                          SimdLevel simd, const float* knownAxis = nullptr)
 {
     const std::optional<FewColours> few = FindFewColours(pixels);
     if (!few || Span(*few) <= kFewColoursSpan)
@@ -639,7 +749,7 @@ std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const B
         if (!fourColour && fourColourOnly)
             break;
         int q[2][3];
-        if (!FitFewColours(*few, axis, fourColour, q))
+        if (!FitFewColours(*few, axis, fourColour, q, simd))
             continue;
         const Encoding fit{ColourOf(q[0]), ColourOf(q[1]), fourColour,
                            kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour))};
@@ -668,8 +778,8 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     int start[2][3];
     float axis[3];
     AxisEndpoints(valid, start, axis);
-    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, axis);
-    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start), block);
+    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, simd, axis);
+    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start, simd), block);
 }
 
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
@@ -695,7 +805,7 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         if (search.Descend())
             best = {search.Colour(0), search.Colour(1), true, search.error};
         if (best.error > 0) {
-            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly);
+            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, simd);
             if (few && few->error < best.error)
                 best = *few;
         }
