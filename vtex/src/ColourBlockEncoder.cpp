@@ -224,6 +224,49 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VTEX_X86_REFIT 1
 
+// The entries of four pixels, a 32-bit lane each, for every byte of indices.
+struct IndexLanes {
+    alignas(16) std::int32_t lanes[256][4];
+    constexpr IndexLanes() : lanes()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int j = 0; j < 4; ++j)
+                lanes[byte][j] = (byte >> (2 * j)) & 3;
+    }
+};
+constexpr IndexLanes kIndexLanes;
+
+// The same sums four pixels at a time: each pixel's RGBA with a one for A,
+// kept or zeroed by its entry, widened to 16 bits and added up.
+__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
+                                                        std::uint32_t indices)
+{
+    const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
+    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
+    __m128i sum[4] = {zero, zero, zero, zero};
+    for (int group = 0; group < 4; ++group) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
+        pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
+        const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
+        pixels = _mm_and_si128(pixels, counted);
+        const __m128i entries =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kIndexLanes.lanes[(indices >> (8 * group)) & 0xff]));
+        for (int k = 0; k < 4; ++k) {
+            const __m128i taken = _mm_and_si128(pixels, _mm_cmpeq_epi32(entries, _mm_set1_epi32(k)));
+            sum[k] = _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
+        }
+    }
+    IndexSums sums;
+    for (int k = 0; k < 4; ++k) {
+        alignas(16) std::uint16_t fields[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(fields), _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8)));
+        for (int c = 0; c < 3; ++c)
+            sums.sum[c][k] = fields[c];
+        sums.count[k] = fields[3];
+    }
+    return sums;
+}
+
 // Refit's window of one step for the three channels at once, a channel to a
 // lane, with the same arithmetic as the plain loop: the least-squares sums in
 // the same order, the same rounding to codes, and errors that are integers
@@ -319,6 +362,17 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     return total;
 }
 #endif
+
+IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices, SimdLevel simd)
+{
+#if VTEX_X86_REFIT
+    if (simd != SimdLevel::Scalar)
+        return SumByIndexSse2(rgba, mask, indices);
+#else
+    (void)simd;
+#endif
+    return SumByIndex(rgba, mask, indices);
+}
 
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
@@ -501,7 +555,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette)), fourColour, trial, 1, simd))
+        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette), simd), fourColour, trial, 1, simd))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
