@@ -267,14 +267,15 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
     return sums;
 }
 
-// Refit's window of one step for the three channels at once, a channel to a
+// Refit's window (of no step or one) for the three channels at once, a channel to a
 // lane, with the same arithmetic as the plain loop: the least-squares sums in
 // the same order, the same rounding to codes, and errors that are integers
 // below 2^24 (16 pixels of 255 squared, three times), exact in floats. So it
 // finds the same codes and the same error. aa, bb, ab and inverse are the
 // plain loop's.
-__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, const float alpha[4],
-                                                    float aa, float bb, float ab, float inverse, int q[2][3])
+__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
+                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
+                                                    int q[2][3])
 {
     const auto channels = [&](const int* perChannel, int stride) {
         return _mm_setr_ps(float(perChannel[0]), float(perChannel[stride]), float(perChannel[2 * stride]), 0.0f);
@@ -333,9 +334,9 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     __m128 best = error(a0, b0);
     __m128i bestA = a0, bestB = b0;
     const __m128 never = _mm_set1_ps(1e30f);
-    for (int da = -1; da <= 1; ++da) {
+    for (int da = -window; da <= window; ++da) {
         const __m128i a = _mm_add_epi32(a0, _mm_set1_epi32(da));
-        for (int db = -1; db <= 1; ++db) {
+        for (int db = -window; db <= window; ++db) {
             if (da == 0 && db == 0)
                 continue;
             const __m128i b = _mm_add_epi32(b0, _mm_set1_epi32(db));
@@ -397,8 +398,8 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         return std::nullopt;
     const float inverse = 1.0f / det;
 #if VTEX_X86_REFIT
-    if (window == 1 && simd != SimdLevel::Scalar)
-        return RefitWindowSse2(sums, fourColour, alpha, aa, bb, ab, inverse, q);
+    if (simd != SimdLevel::Scalar)
+        return RefitWindowSse2(sums, fourColour, window, alpha, aa, bb, ab, inverse, q);
 #else
     (void)simd;
 #endif
@@ -666,7 +667,7 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
                 sums.sum[c][entry] += few.pixels[colour] * few.rgb[colour][c];
         }
         int trial[2][3];
-        const std::optional<long long> error = Refit(sums, fourColour, trial, 0, SimdLevel::Scalar);
+        const std::optional<long long> error = Refit(sums, fourColour, trial, 0, simd);
         if (error && (!best || *error < *best)) {
             best = error;
             bestSums = sums;
