@@ -480,10 +480,11 @@ struct Encoding {
     int error = 0;
 };
 
-// The endpoints where the pixels' principal axis leaves them, as channel codes.
-void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
+// The pixels' mean and covariance (rr rg rb gg gb bb, not divided by the count).
+void Moments(const BlockPixels& pixels, float mean[3], float cov[6])
 {
-    float mean[3] = {0, 0, 0}, count = 0;
+    float count = 0;
+    mean[0] = mean[1] = mean[2] = 0;
     for (int i = 0; i < 16; ++i) {
         const float w = pixels.weight[i];
         mean[0] += w * pixels.r[i];
@@ -491,9 +492,9 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
         mean[2] += w * pixels.b[i];
         count += w;
     }
-    for (float& m : mean)
-        m /= count;
-    float cov[6] = {0, 0, 0, 0, 0, 0};  // rr rg rb gg gb bb
+    for (int c = 0; c < 3; ++c)
+        mean[c] /= count;
+    std::fill(cov, cov + 6, 0.0f);
     for (int i = 0; i < 16; ++i) {
         const float w = pixels.weight[i];
         const float r = pixels.r[i] - mean[0], g = pixels.g[i] - mean[1], b = pixels.b[i] - mean[2];
@@ -504,6 +505,109 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
         cov[4] += w * g * b;
         cov[5] += w * b * b;
     }
+}
+
+// The least and greatest place of the counted pixels along v from the mean.
+void Extremes(const BlockPixels& pixels, const float mean[3], const float v[3], float& low, float& high)
+{
+    low = 1e30f;
+    high = -1e30f;
+    for (int i = 0; i < 16; ++i) {
+        if (pixels.weight[i] == 0.0f)
+            continue;
+        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+}
+
+#if VTEX_X86_REFIT
+// The same numbers four pixels at a time. The mean's sums are of integers,
+// exact in any order; each of the covariance's six sums keeps a lane of its
+// own and takes the pixels in order, with the same products; the places
+// along the axis are per pixel, and the least and greatest the same in any
+// order.
+__attribute__((target("sse2"))) void MomentsSse2(const BlockPixels& pixels, float mean[3], float cov[6])
+{
+    __m128 r = _mm_setzero_ps(), g = r, b = r, n = r;
+    for (int group = 0; group < 4; ++group) {
+        const __m128 w = _mm_load_ps(pixels.weight + 4 * group);
+        r = _mm_add_ps(r, _mm_mul_ps(w, _mm_load_ps(pixels.r + 4 * group)));
+        g = _mm_add_ps(g, _mm_mul_ps(w, _mm_load_ps(pixels.g + 4 * group)));
+        b = _mm_add_ps(b, _mm_mul_ps(w, _mm_load_ps(pixels.b + 4 * group)));
+        n = _mm_add_ps(n, w);
+    }
+    _MM_TRANSPOSE4_PS(r, g, b, n);
+    const __m128 sums = _mm_add_ps(_mm_add_ps(r, g), _mm_add_ps(b, n));  // r g b count
+    alignas(16) float totals[4];
+    _mm_store_ps(totals, sums);
+    for (int c = 0; c < 3; ++c)
+        mean[c] = totals[c] / totals[3];
+    const __m128 centre = _mm_setr_ps(mean[0], mean[1], mean[2], 0.0f);
+    __m128 low = _mm_setzero_ps(), high = low;  // rr rg rb gg, gb bb - -
+    for (int group = 0; group < 4; ++group) {
+        __m128 d0 = _mm_load_ps(pixels.r + 4 * group), d1 = _mm_load_ps(pixels.g + 4 * group);
+        __m128 d2 = _mm_load_ps(pixels.b + 4 * group), d3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
+        const __m128 weights = _mm_load_ps(pixels.weight + 4 * group);
+        const __m128 d[4] = {d0, d1, d2, d3};
+        for (int j = 0; j < 4; ++j) {
+            const __m128 p = _mm_sub_ps(d[j], centre);  // dr dg db -
+            __m128 w = weights;
+            switch (j) {
+            case 0: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0)); break;
+            case 1: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1)); break;
+            case 2: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2)); break;
+            default: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)); break;
+            }
+            const __m128 x1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 0, 0, 0)), y1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 2, 1, 0));
+            const __m128 x2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 1)), y2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+            low = _mm_add_ps(low, _mm_mul_ps(_mm_mul_ps(w, x1), y1));
+            high = _mm_add_ps(high, _mm_mul_ps(_mm_mul_ps(w, x2), y2));
+        }
+    }
+    alignas(16) float parts[8];
+    _mm_store_ps(parts, low);
+    _mm_store_ps(parts + 4, high);
+    std::copy(parts, parts + 6, cov);
+}
+
+__attribute__((target("sse2"))) void ExtremesSse2(const BlockPixels& pixels, const float mean[3], const float v[3],
+                                                 float& low, float& high)
+{
+    __m128 least = _mm_set1_ps(1e30f), greatest = _mm_set1_ps(-1e30f);
+    for (int group = 0; group < 4; ++group) {
+        const __m128 t = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.r + 4 * group), _mm_set1_ps(mean[0])), _mm_set1_ps(v[0])),
+                       _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.g + 4 * group), _mm_set1_ps(mean[1])), _mm_set1_ps(v[1]))),
+            _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.b + 4 * group), _mm_set1_ps(mean[2])), _mm_set1_ps(v[2])));
+        const __m128 counted = _mm_cmpneq_ps(_mm_load_ps(pixels.weight + 4 * group), _mm_setzero_ps());
+        least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(counted, t), _mm_andnot_ps(counted, _mm_set1_ps(1e30f))));
+        greatest = _mm_max_ps(greatest, _mm_or_ps(_mm_and_ps(counted, t), _mm_andnot_ps(counted, _mm_set1_ps(-1e30f))));
+    }
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+    greatest = _mm_max_ps(greatest, _mm_movehl_ps(greatest, greatest));
+    greatest = _mm_max_ss(greatest, _mm_shuffle_ps(greatest, greatest, 1));
+    low = _mm_cvtss_f32(least);
+    high = _mm_cvtss_f32(greatest);
+}
+#endif
+
+// The endpoints where the pixels' principal axis leaves them, as channel codes.
+void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
+{
+    float mean[3], cov[6];
+#if VTEX_X86_REFIT
+    const bool vector = simd != SimdLevel::Scalar;
+    if (vector)
+        MomentsSse2(pixels, mean, cov);
+    else
+        Moments(pixels, mean, cov);
+#else
+    (void)simd;
+    Moments(pixels, mean, cov);
+#endif
     // Power iteration from the row of the widest channel.
     float v[3];
     if (cov[0] >= cov[3] && cov[0] >= cov[5])
@@ -528,14 +632,15 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
             q[0][channel] = q[1][channel] = Quantise(channel, mean[channel]);
         return;
     }
-    float low = 1e30f, high = -1e30f;
-    for (int i = 0; i < 16; ++i) {
-        if (pixels.weight[i] == 0.0f)
-            continue;
-        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
-        low = std::min(low, t);
-        high = std::max(high, t);
-    }
+    float low, high;
+#if VTEX_X86_REFIT
+    if (vector)
+        ExtremesSse2(pixels, mean, v, low, high);
+    else
+        Extremes(pixels, mean, v, low, high);
+#else
+    Extremes(pixels, mean, v, low, high);
+#endif
     for (int channel = 0; channel < 3; ++channel) {
         q[0][channel] = Quantise(channel, mean[channel] + high / length2 * v[channel]);
         q[1][channel] = Quantise(channel, mean[channel] + low / length2 * v[channel]);
@@ -797,7 +902,7 @@ std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const B
         std::copy(knownAxis, knownAxis + 3, axis);
     } else {
         int start[2][3];
-        AxisEndpoints(pixels, start, axis);
+        AxisEndpoints(pixels, start, axis, simd);
     }
     std::optional<Encoding> best;
     for (const bool fourColour : {true, false}) {
@@ -832,7 +937,7 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     }
     int start[2][3];
     float axis[3];
-    AxisEndpoints(valid, start, axis);
+    AxisEndpoints(valid, start, axis, simd);
     const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, simd, axis);
     WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start, simd), block);
 }
