@@ -320,33 +320,47 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     const auto part = [&](int k, __m128 value) {
         return _mm_mul_ps(value, _mm_sub_ps(_mm_mul_ps(count[k], value), twiceSum[k]));
     };
-    const auto error = [&](__m128i a, __m128i b) {
-        const __m128 ea = expand(a), eb = expand(b);
+    // Each endpoint's codes in the window, their values, their part of the
+    // error and whether they lie inside the channel, worked out once.
+    __m128i codeA[3], codeB[3];
+    __m128 valueA[3], valueB[3], partA[3], partB[3], insideA[3], insideB[3];
+    for (int i = 0; i < 3; ++i) {
+        const int step = window == 0 ? 0 : i - 1;
+        codeA[i] = _mm_add_epi32(a0, _mm_set1_epi32(step));
+        codeB[i] = _mm_add_epi32(b0, _mm_set1_epi32(step));
+        valueA[i] = expand(codeA[i]);
+        valueB[i] = expand(codeB[i]);
+        partA[i] = part(0, valueA[i]);
+        partB[i] = part(1, valueB[i]);
+        insideA[i] = inRange(codeA[i]);
+        insideB[i] = inRange(codeB[i]);
+    }
+    const auto error = [&](int i, int j) {
+        const __m128 ea = valueA[i], eb = valueB[j];
         // Rounded down as the decoder does: a third by multiplying (exact for
         // these values, below 768), a half exactly.
         const __m128 third = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(weightA, ea), eb), scale)));
         const __m128 twoThirds =
             fourColour ? _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(ea, _mm_add_ps(eb, eb)), scale))) : third;
-        return _mm_add_ps(_mm_add_ps(part(0, ea), part(1, eb)), _mm_add_ps(part(2, third), part(3, twoThirds)));
+        return _mm_add_ps(_mm_add_ps(partA[i], partB[j]), _mm_add_ps(part(2, third), part(3, twoThirds)));
     };
 
     // The start, then the others in scan order, each taken only when strictly better.
-    __m128 best = error(a0, b0);
+    __m128 best = error(1, 1);
     __m128i bestA = a0, bestB = b0;
     const __m128 never = _mm_set1_ps(1e30f);
-    for (int da = -window; da <= window; ++da) {
-        const __m128i a = _mm_add_epi32(a0, _mm_set1_epi32(da));
-        for (int db = -window; db <= window; ++db) {
-            if (da == 0 && db == 0)
+    const int first = window == 0 ? 1 : 0, last = window == 0 ? 1 : 2;
+    for (int i = first; i <= last; ++i) {
+        for (int j = first; j <= last; ++j) {
+            if (i == 1 && j == 1)
                 continue;
-            const __m128i b = _mm_add_epi32(b0, _mm_set1_epi32(db));
-            const __m128 valid = _mm_and_ps(inRange(a), inRange(b));
-            const __m128 e = _mm_or_ps(_mm_and_ps(valid, error(a, b)), _mm_andnot_ps(valid, never));
+            const __m128 valid = _mm_and_ps(insideA[i], insideB[j]);
+            const __m128 e = _mm_or_ps(_mm_and_ps(valid, error(i, j)), _mm_andnot_ps(valid, never));
             const __m128 better = _mm_cmplt_ps(e, best);
             const __m128i take = _mm_castps_si128(better);
             best = _mm_or_ps(_mm_and_ps(better, e), _mm_andnot_ps(better, best));
-            bestA = _mm_or_si128(_mm_and_si128(take, a), _mm_andnot_si128(take, bestA));
-            bestB = _mm_or_si128(_mm_and_si128(take, b), _mm_andnot_si128(take, bestB));
+            bestA = _mm_or_si128(_mm_and_si128(take, codeA[i]), _mm_andnot_si128(take, bestA));
+            bestB = _mm_or_si128(_mm_and_si128(take, codeB[j]), _mm_andnot_si128(take, bestB));
         }
     }
     alignas(16) float errors[4];
