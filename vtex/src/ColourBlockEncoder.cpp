@@ -324,8 +324,9 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     // error and whether they lie inside the channel, worked out once.
     __m128i codeA[3], codeB[3];
     __m128 valueA[3], valueB[3], partA[3], partB[3], insideA[3], insideB[3];
-    for (int i = 0; i < 3; ++i) {
-        const int step = window == 0 ? 0 : i - 1;
+    const int first = window == 0 ? 1 : 0, last = window == 0 ? 1 : 2;
+    for (int i = first; i <= last; ++i) {
+        const int step = i - 1;
         codeA[i] = _mm_add_epi32(a0, _mm_set1_epi32(step));
         codeB[i] = _mm_add_epi32(b0, _mm_set1_epi32(step));
         valueA[i] = expand(codeA[i]);
@@ -349,7 +350,6 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     __m128 best = error(1, 1);
     __m128i bestA = a0, bestB = b0;
     const __m128 never = _mm_set1_ps(1e30f);
-    const int first = window == 0 ? 1 : 0, last = window == 0 ? 1 : 2;
     for (int i = first; i <= last; ++i) {
         for (int j = first; j <= last; ++j) {
             if (i == 1 && j == 1)
