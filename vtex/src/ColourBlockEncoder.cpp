@@ -222,7 +222,7 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define VTEX_X86_REFIT 1
+#define VTEX_X86_VECTORS 1
 
 // The entries of four pixels, a 32-bit lane each, for every byte of indices.
 struct IndexLanes {
@@ -380,7 +380,7 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
 
 IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices, SimdLevel simd)
 {
-#if VTEX_X86_REFIT
+#if VTEX_X86_VECTORS
     if (simd != SimdLevel::Scalar)
         return SumByIndexSse2(rgba, mask, indices);
 #else
@@ -411,7 +411,7 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
     if (!(det > 1e-3f))
         return std::nullopt;
     const float inverse = 1.0f / det;
-#if VTEX_X86_REFIT
+#if VTEX_X86_VECTORS
     if (simd != SimdLevel::Scalar)
         return RefitWindowSse2(sums, fourColour, window, alpha, aa, bb, ab, inverse, q);
 #else
@@ -428,62 +428,40 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
         const int* count = sums.count;
         const int* sum = sums.sum[channel];
-        // The error splits into a part for each palette entry; every value
-        // here is an integer below 2^24 (16 pixels of 255 squared, three
-        // times), which floats hold exactly, so the candidates are measured
-        // side by side in vector registers with the same results as one by
-        // one.
+        // The error splits into a part for each palette entry: the
+        // endpoints' parts depend on one code each, so they are worked out
+        // once for each of the window's codes. Every value here is below
+        // 2^31: 16 pixels of 255 squared, twice.
         const auto part = [&](int k, int value) { return value * (count[k] * value - 2 * sum[k]); };
-        const auto interpolated = [&](int ea, int eb) {
-            return fourColour ? std::pair{(2 * ea + eb) / 3, (ea + 2 * eb) / 3} : std::pair{(ea + eb) / 2, (ea + eb) / 2};
+        const auto error = [&](int ea, int partA, int eb, int partB) {
+            const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+            const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
+            return partA + partB + part(2, third) + part(3, twoThirds);
         };
+        const int ea0 = Expand(channel, a0), eb0 = Expand(channel, b0);
+        int best = error(ea0, part(0, ea0), eb0, part(1, eb0));
         q[0][channel] = a0;
         q[1][channel] = b0;
-        if (window == 0) {
-            const int ea = Expand(channel, a0), eb = Expand(channel, b0);
-            const auto [third, twoThirds] = interpolated(ea, eb);
-            total += part(0, ea) + part(1, eb) + part(2, third) + part(3, twoThirds);
-            continue;
-        }
-        // The window's pairs in scan order, a then b; the start among them.
-        constexpr int kLanes = 12;  // three vectors of four, at least (2 * 1 + 1)^2 pairs
-        alignas(16) float ea[kLanes], eb[kLanes], ends[kLanes], error[kLanes];
-        int codes[kLanes][2];
-        int pairs = 0, start = 0;
-        const int aLow = std::max(0, a0 - window), aHigh = std::min(kMax[channel], a0 + window);
         const int bLow = std::max(0, b0 - window), bHigh = std::min(kMax[channel], b0 + window);
-        for (int a = aLow; a <= aHigh; ++a) {
-            const int expandedA = Expand(channel, a), partA = part(0, expandedA);
-            for (int b = bLow; b <= bHigh; ++b, ++pairs) {
-                const int expandedB = Expand(channel, b);
-                ea[pairs] = float(expandedA);
-                eb[pairs] = float(expandedB);
-                ends[pairs] = float(partA + part(1, expandedB));
-                codes[pairs][0] = a;
-                codes[pairs][1] = b;
+        int expandedB[3], partB[3];
+        for (int b = bLow; b <= bHigh; ++b) {
+            expandedB[b - bLow] = Expand(channel, b);
+            partB[b - bLow] = part(1, expandedB[b - bLow]);
+        }
+        for (int a = std::max(0, a0 - window); a <= std::min(kMax[channel], a0 + window); ++a) {
+            const int ea = Expand(channel, a), partA = part(0, ea);
+            for (int b = bLow; b <= bHigh; ++b) {
                 if (a == a0 && b == b0)
-                    start = pairs;
+                    continue;
+                const int e = error(ea, partA, expandedB[b - bLow], partB[b - bLow]);
+                if (e < best) {
+                    best = e;
+                    q[0][channel] = a;
+                    q[1][channel] = b;
+                }
             }
         }
-        for (int lane = pairs; lane < kLanes; ++lane)
-            ea[lane] = eb[lane] = ends[lane] = 0.0f;
-        const float c2 = float(count[2]), c3 = float(count[3]);
-        const float s2 = float(2 * sum[2]), s3 = float(2 * sum[3]);
-        for (int lane = 0; lane < kLanes; ++lane) {
-            // The interpolated entries rounded down as the decoder does: a
-            // third by multiplying (exact below 768), a half exactly.
-            const float third = fourColour ? float(int((2.0f * ea[lane] + eb[lane]) * (1.0f / 3.0f)))
-                                           : float(int((ea[lane] + eb[lane]) * 0.5f));
-            const float twoThirds = fourColour ? float(int((ea[lane] + 2.0f * eb[lane]) * (1.0f / 3.0f))) : third;
-            error[lane] = ends[lane] + third * (c2 * third - s2) + twoThirds * (c3 * twoThirds - s3);
-        }
-        // The start, unless another pair does strictly better: the first such in scan order.
-        int best = start;
-        for (int lane = 0; lane < pairs; ++lane)
-            best = error[lane] < error[best] ? lane : best;
-        q[0][channel] = codes[best][0];
-        q[1][channel] = codes[best][1];
-        total += int(error[best]);
+        total += best;
     }
     return total;
 }
@@ -535,7 +513,7 @@ void Extremes(const BlockPixels& pixels, const float mean[3], const float v[3], 
     }
 }
 
-#if VTEX_X86_REFIT
+#if VTEX_X86_VECTORS
 // The same numbers four pixels at a time. The mean's sums are of integers,
 // exact in any order; each of the covariance's six sums keeps a lane of its
 // own and takes the pixels in order, with the same products; the places
@@ -612,7 +590,7 @@ __attribute__((target("sse2"))) void ExtremesSse2(const BlockPixels& pixels, con
 void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
 {
     float mean[3], cov[6];
-#if VTEX_X86_REFIT
+#if VTEX_X86_VECTORS
     const bool vector = simd != SimdLevel::Scalar;
     if (vector)
         MomentsSse2(pixels, mean, cov);
@@ -637,7 +615,12 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLe
         const float largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
         if (!(largest > 0.0f))
             break;
-        v[0] = x / largest, v[1] = y / largest, v[2] = z / largest;
+        const float next[3] = {x / largest, y / largest, z / largest};
+        // Once a step leaves the axis as it was, every later one would too.
+        const bool settled = next[0] == v[0] && next[1] == v[1] && next[2] == v[2];
+        std::copy(next, next + 3, v);
+        if (settled)
+            break;
     }
     std::copy(v, v + 3, axis);
     const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -647,7 +630,7 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLe
         return;
     }
     float low, high;
-#if VTEX_X86_REFIT
+#if VTEX_X86_VECTORS
     if (vector)
         ExtremesSse2(pixels, mean, v, low, high);
     else
