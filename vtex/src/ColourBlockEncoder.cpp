@@ -884,8 +884,8 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
 
 // A block of a few colours far apart: the best ordered fit of them in each
 // mode asked for. Nothing for other blocks. (No search follows: after this
-// fit it improved no block of the test images, and took a sixth of the
-// encoder's time on sharp edges and text.)
+// fit it improved no block of the benchmark's images, and took a sixth of
+// the encoder's time on sharp edges and text.)
 // knownAxis: the pixels' principal axis when the caller has it; worked out
 // here otherwise, for these blocks only.
 std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, bool fourColourOnly,
