@@ -6,6 +6,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace vtex {
 namespace {
 
@@ -190,28 +194,208 @@ struct IndexSums {
     int sum[3][4] = {};
 };
 
-IndexSums SumByIndex(const BlockPixels& pixels, std::uint32_t indices)
+// Each pixel's channels and a one, in fields of 16 bits: one sum of these
+// over pixels sums all four at once, every field below 16 * 255.
+std::uint64_t PackedPixel(const std::uint8_t* p)
 {
-    IndexSums sums;
+    return (std::uint64_t(p[0]) << 48) | (std::uint64_t(p[1]) << 32) | (std::uint64_t(p[2]) << 16) | 1u;
+}
+
+IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices)
+{
+    // Four running sums in registers, each pixel added to its own by masks:
+    // no branches, and no sums in memory that wait on each other.
+    std::uint64_t sum[4] = {0, 0, 0, 0};
     for (int i = 0; i < 16; ++i) {
-        if (pixels.weight[i] == 0.0f)
-            continue;
-        const int k = int((indices >> (2 * i)) & 3);
-        ++sums.count[k];
-        sums.sum[0][k] += int(pixels.r[i]);
-        sums.sum[1][k] += int(pixels.g[i]);
-        sums.sum[2][k] += int(pixels.b[i]);
+        const std::uint64_t value = PackedPixel(rgba + 4 * i) & (0 - std::uint64_t((mask >> i) & 1));
+        const std::uint32_t k = (indices >> (2 * i)) & 3;
+        for (std::uint32_t entry = 0; entry < 4; ++entry)
+            sum[entry] += value & (0 - std::uint64_t(k == entry));
+    }
+    IndexSums sums;
+    for (int k = 0; k < 4; ++k) {
+        sums.count[k] = int(sum[k] & 0xffff);
+        for (int c = 0; c < 3; ++c)
+            sums.sum[c][k] = int((sum[k] >> (48 - 16 * c)) & 0xffff);
     }
     return sums;
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VTEX_X86_VECTORS 1
+
+// The entries of four pixels, a 32-bit lane each, for every byte of indices.
+struct IndexLanes {
+    alignas(16) std::int32_t lanes[256][4];
+    constexpr IndexLanes() : lanes()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int j = 0; j < 4; ++j)
+                lanes[byte][j] = (byte >> (2 * j)) & 3;
+    }
+};
+constexpr IndexLanes kIndexLanes;
+
+// The same sums four pixels at a time: each pixel's RGBA with a one for A,
+// kept or zeroed by its entry, widened to 16 bits and added up.
+__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
+                                                        std::uint32_t indices)
+{
+    const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
+    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
+    __m128i sum[4] = {zero, zero, zero, zero};
+    for (int group = 0; group < 4; ++group) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
+        pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
+        const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
+        pixels = _mm_and_si128(pixels, counted);
+        const __m128i entries =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kIndexLanes.lanes[(indices >> (8 * group)) & 0xff]));
+        for (int k = 0; k < 4; ++k) {
+            const __m128i taken = _mm_and_si128(pixels, _mm_cmpeq_epi32(entries, _mm_set1_epi32(k)));
+            sum[k] = _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
+        }
+    }
+    IndexSums sums;
+    for (int k = 0; k < 4; ++k) {
+        alignas(16) std::uint16_t fields[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(fields), _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8)));
+        for (int c = 0; c < 3; ++c)
+            sums.sum[c][k] = fields[c];
+        sums.count[k] = fields[3];
+    }
+    return sums;
+}
+
+// Refit's window (of no step or one) for the three channels at once, a channel to a
+// lane, with the same arithmetic as the plain loop: the least-squares sums in
+// the same order, the same rounding to codes, and errors that are integers
+// below 2^24 (16 pixels of 255 squared, three times), exact in floats. So it
+// finds the same codes and the same error. aa, bb, ab and inverse are the
+// plain loop's.
+__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
+                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
+                                                    int q[2][3])
+{
+    const auto channels = [&](const int* perChannel, int stride) {
+        return _mm_setr_ps(float(perChannel[0]), float(perChannel[stride]), float(perChannel[2 * stride]), 0.0f);
+    };
+    __m128 ax = _mm_setzero_ps(), bx = _mm_setzero_ps();
+    __m128 sum[4];
+    for (int k = 0; k < 4; ++k) {
+        sum[k] = channels(&sums.sum[0][k], 4);
+        ax = _mm_add_ps(ax, _mm_mul_ps(_mm_set1_ps(alpha[k]), sum[k]));
+        bx = _mm_add_ps(bx, _mm_mul_ps(_mm_set1_ps(1 - alpha[k]), sum[k]));
+    }
+    const __m128 top = _mm_setr_ps(float(kMax[0]), float(kMax[1]), float(kMax[2]), 0.0f);
+    const auto quantise = [&](__m128 value) {
+        value = _mm_max_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+        return _mm_cvttps_epi32(
+            _mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    };
+    const __m128 vaa = _mm_set1_ps(aa), vbb = _mm_set1_ps(bb), vab = _mm_set1_ps(ab), vinv = _mm_set1_ps(inverse);
+    const __m128i a0 = quantise(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ax, vbb), _mm_mul_ps(bx, vab)), vinv));
+    const __m128i b0 = quantise(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(bx, vaa), _mm_mul_ps(ax, vab)), vinv));
+
+    // A code's 8-bit value: five bits in lanes 0 and 2, six in lane 1.
+    const __m128i six = _mm_setr_epi32(0, -1, 0, 0);
+    const __m128i topCode = _mm_setr_epi32(kMax[0], kMax[1], kMax[2], 0);
+    const auto expand = [&](__m128i code) {
+        const __m128i five = _mm_or_si128(_mm_slli_epi32(code, 3), _mm_srli_epi32(code, 2));
+        const __m128i wide = _mm_or_si128(_mm_slli_epi32(code, 2), _mm_srli_epi32(code, 4));
+        return _mm_cvtepi32_ps(_mm_or_si128(_mm_and_si128(six, wide), _mm_andnot_si128(six, five)));
+    };
+    const auto inRange = [&](__m128i code) {  // 0 <= code <= top, as a float mask
+        return _mm_castsi128_ps(_mm_andnot_si128(
+            _mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
+            _mm_set1_epi32(-1)));
+    };
+    __m128 count[4], twiceSum[4];
+    for (int k = 0; k < 4; ++k) {
+        count[k] = _mm_set1_ps(float(sums.count[k]));
+        twiceSum[k] = _mm_add_ps(sum[k], sum[k]);
+    }
+    const __m128 scale = _mm_set1_ps(fourColour ? 1.0f / 3.0f : 0.5f);
+    const __m128 weightA = _mm_set1_ps(fourColour ? 2.0f : 1.0f);
+    const auto part = [&](int k, __m128 value) {
+        return _mm_mul_ps(value, _mm_sub_ps(_mm_mul_ps(count[k], value), twiceSum[k]));
+    };
+    // Each endpoint's codes in the window, their values, their part of the
+    // error and whether they lie inside the channel, worked out once.
+    __m128i codeA[3], codeB[3];
+    __m128 valueA[3], valueB[3], partA[3], partB[3], insideA[3], insideB[3];
+    const int first = window == 0 ? 1 : 0, last = window == 0 ? 1 : 2;
+    for (int i = first; i <= last; ++i) {
+        const int step = i - 1;
+        codeA[i] = _mm_add_epi32(a0, _mm_set1_epi32(step));
+        codeB[i] = _mm_add_epi32(b0, _mm_set1_epi32(step));
+        valueA[i] = expand(codeA[i]);
+        valueB[i] = expand(codeB[i]);
+        partA[i] = part(0, valueA[i]);
+        partB[i] = part(1, valueB[i]);
+        insideA[i] = inRange(codeA[i]);
+        insideB[i] = inRange(codeB[i]);
+    }
+    const auto error = [&](int i, int j) {
+        const __m128 ea = valueA[i], eb = valueB[j];
+        // Rounded down as the decoder does: a third by multiplying (exact for
+        // these values, below 768), a half exactly.
+        const __m128 third = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(weightA, ea), eb), scale)));
+        const __m128 twoThirds =
+            fourColour ? _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(ea, _mm_add_ps(eb, eb)), scale))) : third;
+        return _mm_add_ps(_mm_add_ps(partA[i], partB[j]), _mm_add_ps(part(2, third), part(3, twoThirds)));
+    };
+
+    // The start, then the others in scan order, each taken only when strictly better.
+    __m128 best = error(1, 1);
+    __m128i bestA = a0, bestB = b0;
+    const __m128 never = _mm_set1_ps(1e30f);
+    for (int i = first; i <= last; ++i) {
+        for (int j = first; j <= last; ++j) {
+            if (i == 1 && j == 1)
+                continue;
+            const __m128 valid = _mm_and_ps(insideA[i], insideB[j]);
+            const __m128 e = _mm_or_ps(_mm_and_ps(valid, error(i, j)), _mm_andnot_ps(valid, never));
+            const __m128 better = _mm_cmplt_ps(e, best);
+            const __m128i take = _mm_castps_si128(better);
+            best = _mm_or_ps(_mm_and_ps(better, e), _mm_andnot_ps(better, best));
+            bestA = _mm_or_si128(_mm_and_si128(take, codeA[i]), _mm_andnot_si128(take, bestA));
+            bestB = _mm_or_si128(_mm_and_si128(take, codeB[j]), _mm_andnot_si128(take, bestB));
+        }
+    }
+    alignas(16) float errors[4];
+    alignas(16) int codesA[4], codesB[4];
+    _mm_store_ps(errors, best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(codesA), bestA);
+    _mm_store_si128(reinterpret_cast<__m128i*>(codesB), bestB);
+    int total = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        q[0][channel] = codesA[channel];
+        q[1][channel] = codesB[channel];
+        total += int(errors[channel]);
+    }
+    return total;
+}
+#endif
+
+IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices, SimdLevel simd)
+{
+#if VTEX_X86_VECTORS
+    if (simd != SimdLevel::Scalar)
+        return SumByIndexSse2(rgba, mask, indices);
+#else
+    (void)simd;
+#endif
+    return SumByIndex(rgba, mask, indices);
+}
+
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
-// within `window` steps of them, measured exactly. Returns that error, less
+// within `window` (0 or 1) steps of them, measured exactly. Returns that error, less
 // the pixels' sum of squares (the same for every fit of these pixels), or
 // nothing when the indices do not pin two endpoints down (all pixels on one
 // entry).
-std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window = 1)
+std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window, SimdLevel simd)
 {
     static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
     static constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
@@ -227,6 +411,12 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
     if (!(det > 1e-3f))
         return std::nullopt;
     const float inverse = 1.0f / det;
+#if VTEX_X86_VECTORS
+    if (simd != SimdLevel::Scalar)
+        return RefitWindowSse2(sums, fourColour, window, alpha, aa, bb, ab, inverse, q);
+#else
+    (void)simd;
+#endif
     int total = 0;
     for (int channel = 0; channel < 3; ++channel) {
         float ax = 0, bx = 0;
@@ -238,23 +428,32 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         const int b0 = Quantise(channel, (bx * aa - ax * ab) * inverse);
         const int* count = sums.count;
         const int* sum = sums.sum[channel];
-        // Every value here is below 2^31: 16 pixels of 255 squared, twice.
-        const auto error = [&](int a, int b) {
-            const int ea = Expand(channel, a), eb = Expand(channel, b);
+        // The error splits into a part for each palette entry: the
+        // endpoints' parts depend on one code each, so they are worked out
+        // once for each of the window's codes. Every value here is below
+        // 2^31: 16 pixels of 255 squared, twice.
+        const auto part = [&](int k, int value) { return value * (count[k] * value - 2 * sum[k]); };
+        const auto error = [&](int ea, int partA, int eb, int partB) {
             const int third = fourColour ? (2 * ea + eb) / 3 : (ea + eb) / 2;
             const int twoThirds = fourColour ? (ea + 2 * eb) / 3 : third;
-            return count[0] * ea * ea - 2 * ea * sum[0] + count[1] * eb * eb - 2 * eb * sum[1] +
-                   count[2] * third * third - 2 * third * sum[2] + count[3] * twoThirds * twoThirds -
-                   2 * twoThirds * sum[3];
+            return partA + partB + part(2, third) + part(3, twoThirds);
         };
-        int best = error(a0, b0);
+        const int ea0 = Expand(channel, a0), eb0 = Expand(channel, b0);
+        int best = error(ea0, part(0, ea0), eb0, part(1, eb0));
         q[0][channel] = a0;
         q[1][channel] = b0;
+        const int bLow = std::max(0, b0 - window), bHigh = std::min(kMax[channel], b0 + window);
+        int expandedB[3], partB[3];
+        for (int b = bLow; b <= bHigh; ++b) {
+            expandedB[b - bLow] = Expand(channel, b);
+            partB[b - bLow] = part(1, expandedB[b - bLow]);
+        }
         for (int a = std::max(0, a0 - window); a <= std::min(kMax[channel], a0 + window); ++a) {
-            for (int b = std::max(0, b0 - window); b <= std::min(kMax[channel], b0 + window); ++b) {
+            const int ea = Expand(channel, a), partA = part(0, ea);
+            for (int b = bLow; b <= bHigh; ++b) {
                 if (a == a0 && b == b0)
                     continue;
-                const int e = error(a, b);
+                const int e = error(ea, partA, expandedB[b - bLow], partB[b - bLow]);
                 if (e < best) {
                     best = e;
                     q[0][channel] = a;
@@ -273,10 +472,11 @@ struct Encoding {
     int error = 0;
 };
 
-// The endpoints where the pixels' principal axis leaves them, as channel codes.
-void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
+// The pixels' mean and covariance (rr rg rb gg gb bb, not divided by the count).
+void Moments(const BlockPixels& pixels, float mean[3], float cov[6])
 {
-    float mean[3] = {0, 0, 0}, count = 0;
+    float count = 0;
+    mean[0] = mean[1] = mean[2] = 0;
     for (int i = 0; i < 16; ++i) {
         const float w = pixels.weight[i];
         mean[0] += w * pixels.r[i];
@@ -284,9 +484,9 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
         mean[2] += w * pixels.b[i];
         count += w;
     }
-    for (float& m : mean)
-        m /= count;
-    float cov[6] = {0, 0, 0, 0, 0, 0};  // rr rg rb gg gb bb
+    for (int c = 0; c < 3; ++c)
+        mean[c] /= count;
+    std::fill(cov, cov + 6, 0.0f);
     for (int i = 0; i < 16; ++i) {
         const float w = pixels.weight[i];
         const float r = pixels.r[i] - mean[0], g = pixels.g[i] - mean[1], b = pixels.b[i] - mean[2];
@@ -297,6 +497,109 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
         cov[4] += w * g * b;
         cov[5] += w * b * b;
     }
+}
+
+// The least and greatest place of the counted pixels along v from the mean.
+void Extremes(const BlockPixels& pixels, const float mean[3], const float v[3], float& low, float& high)
+{
+    low = 1e30f;
+    high = -1e30f;
+    for (int i = 0; i < 16; ++i) {
+        if (pixels.weight[i] == 0.0f)
+            continue;
+        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+}
+
+#if VTEX_X86_VECTORS
+// The same numbers four pixels at a time. The mean's sums are of integers,
+// exact in any order; each of the covariance's six sums keeps a lane of its
+// own and takes the pixels in order, with the same products; the places
+// along the axis are per pixel, and the least and greatest the same in any
+// order.
+__attribute__((target("sse2"))) void MomentsSse2(const BlockPixels& pixels, float mean[3], float cov[6])
+{
+    __m128 r = _mm_setzero_ps(), g = r, b = r, n = r;
+    for (int group = 0; group < 4; ++group) {
+        const __m128 w = _mm_load_ps(pixels.weight + 4 * group);
+        r = _mm_add_ps(r, _mm_mul_ps(w, _mm_load_ps(pixels.r + 4 * group)));
+        g = _mm_add_ps(g, _mm_mul_ps(w, _mm_load_ps(pixels.g + 4 * group)));
+        b = _mm_add_ps(b, _mm_mul_ps(w, _mm_load_ps(pixels.b + 4 * group)));
+        n = _mm_add_ps(n, w);
+    }
+    _MM_TRANSPOSE4_PS(r, g, b, n);
+    const __m128 sums = _mm_add_ps(_mm_add_ps(r, g), _mm_add_ps(b, n));  // r g b count
+    alignas(16) float totals[4];
+    _mm_store_ps(totals, sums);
+    for (int c = 0; c < 3; ++c)
+        mean[c] = totals[c] / totals[3];
+    const __m128 centre = _mm_setr_ps(mean[0], mean[1], mean[2], 0.0f);
+    __m128 low = _mm_setzero_ps(), high = low;  // rr rg rb gg, gb bb - -
+    for (int group = 0; group < 4; ++group) {
+        __m128 d0 = _mm_load_ps(pixels.r + 4 * group), d1 = _mm_load_ps(pixels.g + 4 * group);
+        __m128 d2 = _mm_load_ps(pixels.b + 4 * group), d3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
+        const __m128 weights = _mm_load_ps(pixels.weight + 4 * group);
+        const __m128 d[4] = {d0, d1, d2, d3};
+        for (int j = 0; j < 4; ++j) {
+            const __m128 p = _mm_sub_ps(d[j], centre);  // dr dg db -
+            __m128 w = weights;
+            switch (j) {
+            case 0: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0)); break;
+            case 1: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1)); break;
+            case 2: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2)); break;
+            default: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)); break;
+            }
+            const __m128 x1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 0, 0, 0)), y1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 2, 1, 0));
+            const __m128 x2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 1)), y2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+            low = _mm_add_ps(low, _mm_mul_ps(_mm_mul_ps(w, x1), y1));
+            high = _mm_add_ps(high, _mm_mul_ps(_mm_mul_ps(w, x2), y2));
+        }
+    }
+    alignas(16) float parts[8];
+    _mm_store_ps(parts, low);
+    _mm_store_ps(parts + 4, high);
+    std::copy(parts, parts + 6, cov);
+}
+
+__attribute__((target("sse2"))) void ExtremesSse2(const BlockPixels& pixels, const float mean[3], const float v[3],
+                                                 float& low, float& high)
+{
+    __m128 least = _mm_set1_ps(1e30f), greatest = _mm_set1_ps(-1e30f);
+    for (int group = 0; group < 4; ++group) {
+        const __m128 t = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.r + 4 * group), _mm_set1_ps(mean[0])), _mm_set1_ps(v[0])),
+                       _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.g + 4 * group), _mm_set1_ps(mean[1])), _mm_set1_ps(v[1]))),
+            _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.b + 4 * group), _mm_set1_ps(mean[2])), _mm_set1_ps(v[2])));
+        const __m128 counted = _mm_cmpneq_ps(_mm_load_ps(pixels.weight + 4 * group), _mm_setzero_ps());
+        least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(counted, t), _mm_andnot_ps(counted, _mm_set1_ps(1e30f))));
+        greatest = _mm_max_ps(greatest, _mm_or_ps(_mm_and_ps(counted, t), _mm_andnot_ps(counted, _mm_set1_ps(-1e30f))));
+    }
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+    greatest = _mm_max_ps(greatest, _mm_movehl_ps(greatest, greatest));
+    greatest = _mm_max_ss(greatest, _mm_shuffle_ps(greatest, greatest, 1));
+    low = _mm_cvtss_f32(least);
+    high = _mm_cvtss_f32(greatest);
+}
+#endif
+
+// The endpoints where the pixels' principal axis leaves them, as channel codes.
+void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
+{
+    float mean[3], cov[6];
+#if VTEX_X86_VECTORS
+    const bool vector = simd != SimdLevel::Scalar;
+    if (vector)
+        MomentsSse2(pixels, mean, cov);
+    else
+        Moments(pixels, mean, cov);
+#else
+    (void)simd;
+    Moments(pixels, mean, cov);
+#endif
     // Power iteration from the row of the widest channel.
     float v[3];
     if (cov[0] >= cov[3] && cov[0] >= cov[5])
@@ -312,7 +615,12 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
         const float largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
         if (!(largest > 0.0f))
             break;
-        v[0] = x / largest, v[1] = y / largest, v[2] = z / largest;
+        const float next[3] = {x / largest, y / largest, z / largest};
+        // Once a step leaves the axis as it was, every later one would too.
+        const bool settled = next[0] == v[0] && next[1] == v[1] && next[2] == v[2];
+        std::copy(next, next + 3, v);
+        if (settled)
+            break;
     }
     std::copy(v, v + 3, axis);
     const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -321,14 +629,15 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
             q[0][channel] = q[1][channel] = Quantise(channel, mean[channel]);
         return;
     }
-    float low = 1e30f, high = -1e30f;
-    for (int i = 0; i < 16; ++i) {
-        if (pixels.weight[i] == 0.0f)
-            continue;
-        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
-        low = std::min(low, t);
-        high = std::max(high, t);
-    }
+    float low, high;
+#if VTEX_X86_VECTORS
+    if (vector)
+        ExtremesSse2(pixels, mean, v, low, high);
+    else
+        Extremes(pixels, mean, v, low, high);
+#else
+    Extremes(pixels, mean, v, low, high);
+#endif
     for (int channel = 0; channel < 3; ++channel) {
         q[0][channel] = Quantise(channel, mean[channel] + high / length2 * v[channel]);
         q[1][channel] = Quantise(channel, mean[channel] + low / length2 * v[channel]);
@@ -338,7 +647,8 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3])
 // From the axis' endpoints, as a four-colour block: refits to the indices
 // while that helps, then the local search. (The three-colour mode seldom
 // beats it on blocks of many colours, and doubles the time.)
-Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int start[2][3])
+Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std::uint8_t rgba[64], int mask,
+             const int start[2][3], SimdLevel simd)
 {
     constexpr bool fourColour = true;
     int q[2][3];
@@ -348,7 +658,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const int
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(pixels, kernels.nearest(pixels, palette)), fourColour, trial))
+        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette), simd), fourColour, trial, 1, simd))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
@@ -416,7 +726,8 @@ int Span(const FewColours& few)
 // that put an interpolated entry right on one of them, which no step-by-step
 // search reaches. Returns the best fit's error with the colours held on
 // their entries, less their sum of squares.
-std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3])
+std::optional<long long> FitFewColours(const FewColours& few, const float axis[3], bool fourColour, int q[2][3],
+                                       SimdLevel simd)
 {
     std::array<float, kFewColours> along{};
     for (int k = 0; k < few.count; ++k)
@@ -458,7 +769,7 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
                 sums.sum[c][entry] += few.pixels[colour] * few.rgb[colour][c];
         }
         int trial[2][3];
-        const std::optional<long long> error = Refit(sums, fourColour, trial, 0);
+        const std::optional<long long> error = Refit(sums, fourColour, trial, 0, simd);
         if (error && (!best || *error < *best)) {
             best = error;
             bestSums = sums;
@@ -475,7 +786,7 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
         }
     }
     if (best)
-        best = Refit(bestSums, fourColour, q);
+        best = Refit(bestSums, fourColour, q, 1, simd);
     return best;
 }
 
@@ -572,25 +883,35 @@ void WriteBlock(const PaletteKernels& kernels, const BlockPixels& pixels, Encodi
 }
 
 // A block of a few colours far apart: the best ordered fit of them in each
-// mode asked for, then the search. Nothing for other blocks.
-std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, const float axis[3],
-                                          bool fourColourOnly)
+// mode asked for. Nothing for other blocks. (No search follows: after this
+// fit it improved no block of the benchmark's images, and took a sixth of
+// the encoder's time on sharp edges and text.)
+// knownAxis: the pixels' principal axis when the caller has it; worked out
+// here otherwise, for these blocks only.
+std::optional<Encoding> FewColourEncoding(const PaletteKernels& kernels, const BlockPixels& pixels, bool fourColourOnly,
+                                          SimdLevel simd, const float* knownAxis = nullptr)
 {
     const std::optional<FewColours> few = FindFewColours(pixels);
     if (!few || Span(*few) <= kFewColoursSpan)
         return std::nullopt;
+    float axis[3];
+    if (knownAxis) {
+        std::copy(knownAxis, knownAxis + 3, axis);
+    } else {
+        int start[2][3];
+        AxisEndpoints(pixels, start, axis, simd);
+    }
     std::optional<Encoding> best;
     for (const bool fourColour : {true, false}) {
         if (!fourColour && fourColourOnly)
             break;
         int q[2][3];
-        if (!FitFewColours(*few, axis, fourColour, q))
+        if (!FitFewColours(*few, axis, fourColour, q, simd))
             continue;
-        Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour,
-                      kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour)));
-        search.Descend();
-        if (!best || search.error < best->error)
-            best = Encoding{search.Colour(0), search.Colour(1), fourColour, search.error};
+        const Encoding fit{ColourOf(q[0]), ColourOf(q[1]), fourColour,
+                           kernels.error(pixels, MakePalette(ColourOf(q[0]), ColourOf(q[1]), fourColour))};
+        if (!best || fit.error < best->error)
+            best = fit;
     }
     return best;
 }
@@ -613,9 +934,9 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
     }
     int start[2][3];
     float axis[3];
-    AxisEndpoints(valid, start, axis);
-    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
-    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, start), block);
+    AxisEndpoints(valid, start, axis, simd);
+    const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, simd, axis);
+    WriteBlock(kernels, valid, few ? *few : Fit(kernels, valid, pixels, mask, start, simd), block);
 }
 
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
@@ -641,10 +962,7 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
         if (search.Descend())
             best = {search.Colour(0), search.Colour(1), true, search.error};
         if (best.error > 0) {
-            int start[2][3];
-            float axis[3];
-            AxisEndpoints(valid, start, axis);
-            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, axis, fourColourOnly);
+            const std::optional<Encoding> few = FewColourEncoding(kernels, valid, fourColourOnly, simd);
             if (few && few->error < best.error)
                 best = *few;
         }

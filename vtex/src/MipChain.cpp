@@ -1,6 +1,7 @@
 #include "MipChain.h"
 
 #include "ColorSpace.h"
+#include "MipFilterRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,18 +67,22 @@ AxisTaps MakeTaps(int sourceSize, MipFilter filter, EdgeMode mode)
     taps.first = first;
     taps.index.resize(std::size_t(outputSize) * taps.tapsPerOutput);
     taps.weight.resize(taps.index.size());
+    // The scale is exactly a half, so every output pixel's taps lie at the
+    // same distances from its centre and take the same weights: they are
+    // worked out once.
+    std::vector<double> w(std::size_t(taps.tapsPerOutput));
+    double sum = 0.0;
+    for (int k = 0; k < taps.tapsPerOutput; ++k) {
+        const double distance = (first + k + 0.5) - 1;
+        w[std::size_t(k)] = filter == MipFilter::Box ? 1.0 : Lanczos3(distance / 2.0);
+        sum += w[std::size_t(k)];
+    }
     for (int i = 0; i < outputSize; ++i) {
-        double sum = 0.0;
-        std::vector<double> w(taps.tapsPerOutput);
         for (int k = 0; k < taps.tapsPerOutput; ++k) {
-            const int j = 2 * i + first + k;
-            const double distance = (j + 0.5) - (2 * i + 1);
-            w[k] = filter == MipFilter::Box ? 1.0 : Lanczos3(distance / 2.0);
-            sum += w[k];
-            taps.index[std::size_t(i) * taps.tapsPerOutput + k] = AddressPixel(j, sourceSize, mode);
+            const std::size_t tap = std::size_t(i) * taps.tapsPerOutput + k;
+            taps.index[tap] = AddressPixel(2 * i + first + k, sourceSize, mode);
+            taps.weight[tap] = float(w[std::size_t(k)] / sum);
         }
-        for (int k = 0; k < taps.tapsPerOutput; ++k)
-            taps.weight[std::size_t(i) * taps.tapsPerOutput + k] = float(w[k] / sum);
     }
     return taps;
 }
@@ -118,6 +123,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         interiorEnd = std::max(interiorBegin, std::min(targetWidth, (sourceWidth - (firstTap + taps)) / 2 + 1));
     }
     const float* interiorWeight = horizontal.weight.data();
+    const MipFilterKernels kernels = MipFilterKernelsFor(settings.simd);
     const auto edgePixel = [&](const float* linear, int x, float* out) {
         float r = 0, g = 0, b = 0, a = 0;
         for (int k = 0; k < taps; ++k) {
@@ -160,15 +166,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
             load(sourceRows[slot], linear.data());
             float* out = across.data() + slot * rowFloats;
-            for (int x = interiorBegin; x < interiorEnd; ++x) {
-                const float* p = linear.data() + std::size_t(2 * x + firstTap) * 4;
-                float sum[4] = {0, 0, 0, 0};
-                for (int k = 0; k < taps; ++k, p += 4) {
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += interiorWeight[k] * p[c];
-                }
-                std::copy(sum, sum + 4, out + std::size_t(x) * 4);
-            }
+            kernels.across(linear.data(), interiorBegin, interiorEnd, interiorWeight, taps, firstTap, out);
             for (int x = 0; x < interiorBegin; ++x)
                 edgePixel(linear.data(), x, out + std::size_t(x) * 4);
             for (int x = interiorEnd; x < targetWidth; ++x)
@@ -183,9 +181,7 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
                 const std::size_t slot = std::size_t(
                     std::find(sourceRows.begin(), sourceRows.end(), vertical.index[tap]) - sourceRows.begin());
                 const float w = vertical.weight[tap];
-                const float* row = across.data() + slot * rowFloats;
-                for (std::size_t i = 0; i < rowFloats; ++i)
-                    sum[i] += w * row[i];
+                kernels.addWeighted(sum.data(), across.data() + slot * rowFloats, w, rowFloats);
             }
             store(y, sum.data());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Image.h"
+#include "PaletteError.h"
 #include "ThreadPool.h"
 
 #include <array>
@@ -30,6 +31,7 @@ struct MipSettings {
     EdgeMode edgeS = EdgeMode::Wrap;  // horizontal
     EdgeMode edgeT = EdgeMode::Wrap;  // vertical
     MipColour colour = MipColour::Srgb;
+    SimdLevel simd = DetectedSimdLevel();  // the filter's vector code; every level makes the same image
 };
 
 // Number of levels in a full chain: down to 1 x 1.

@@ -155,6 +155,35 @@ private slots:
                 }
             }
         }
+        // And random blocks that reach the ends of the channels (codes at 0
+        // and at the top, where the refit's window is cut short), a few
+        // colours or many, with pixels left out.
+        for (int trial = 0; trial < 4000; ++trial) {
+            std::uint8_t pixels[64];
+            const int colours = 2 + trial % 15;
+            std::uint8_t palette[16][4];
+            for (int k = 0; k < colours; ++k) {
+                for (int c = 0; c < 4; ++c) {
+                    const int pick = byte(random);
+                    palette[k][c] = std::uint8_t(pick < 40 ? 0 : pick > 215 ? 255 : byte(random));
+                }
+            }
+            for (int i = 0; i < 16; ++i)
+                std::memcpy(pixels + 4 * i, palette[byte(random) % colours], 4);
+            const int mask = trial % 5 == 0 ? (byte(random) << 8 | byte(random)) | 1 : 0xffff;
+            for (const bool dxt5 : {false, true}) {
+                std::uint8_t bySimd[8], byScalar[8];
+                EncodeColourBlock(pixels, mask, dxt5, bySimd, level);
+                EncodeColourBlock(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
+                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+                std::memcpy(byScalar, bySimd, 8);
+                bySimd[0] ^= 0x21;  // a worse start for the search
+                byScalar[0] ^= 0x21;
+                RefineColourBlock(pixels, mask, dxt5, bySimd, level);
+                RefineColourBlock(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
+                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+            }
+        }
     }
 
     // A decoder that reads DXT5 colour blocks by the DXT1 rule (three colours

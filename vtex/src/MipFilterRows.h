@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PaletteError.h"
+
+#include <cstddef>
+
+namespace vtex {
+
+// The mip filter's inner loops, built for SSE2 (every x86-64 processor) and
+// for AVX2, chosen at run time. Each output value is the same sum of the same
+// products, taken in the same order, on every level, so that the filtered
+// image is the same to the last bit whichever runs.
+struct MipFilterKernels {
+    // Output pixels [begin, end) of a row filtered across: pixel x is the sum
+    // of weight[k] times RGBA pixel 2x + firstTap + k of `linear`, for k below
+    // taps, every one of them inside the row.
+    void (*across)(const float* linear, int begin, int end, const float* weight, int taps, int firstTap,
+                   float* out);
+    // sum[i] += weight * row[i] for i below count.
+    void (*addWeighted)(float* sum, const float* row, float weight, std::size_t count);
+};
+
+// The kernels for a level that SimdLevelRuns; the plain ones otherwise.
+MipFilterKernels MipFilterKernelsFor(SimdLevel level);
+
+}  // namespace vtex
