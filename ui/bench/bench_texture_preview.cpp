@@ -245,24 +245,21 @@ int main(int argc, char** argv)
                     "(%.2fx, %.2fx)\n"
                     "               opened with no memory kept from earlier pictures %5.1f ms (%.2fx, %.2fx)\n",
                     c.name, format, n, r, o, o / n, o / r, p, p / n, p / r, f, f / n, f / r);
-        rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf opened to its picture on screen, "
-                                      "median of %3 | %4 ms | %5 ms: libsquish alone, its largest level into new "
-                                      "memory | %6 | at most 1.50 |")
-                           .arg(size)
-                           .arg(QLatin1String(format))
-                           .arg(rounds)
-                           .arg(o, 0, 'f', 1)
-                           .arg(n, 0, 'f', 1)
-                           .arg(o / n, 0, 'f', 2));
-        rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf as the first picture, with no "
-                                      "memory kept from earlier ones, median of %3 | %4 ms | %5 ms: the same | %6 | "
-                                      "at most 1.50 |")
-                           .arg(size)
-                           .arg(QLatin1String(format))
-                           .arg(rounds)
-                           .arg(f, 0, 'f', 1)
-                           .arg(n, 0, 'f', 1)
-                           .arg(f / n, 0, 'f', 2));
+        // A README row: how the picture was opened, its time, and libsquish's into new memory.
+        auto row = [&](const QString& how, double ms, const QString& against) {
+            rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf %3, median of %4 | %5 ms | "
+                                          "%6 ms: %7 | %8 | at most 1.50 |")
+                               .arg(size)
+                               .arg(QLatin1String(format), how)
+                               .arg(rounds)
+                               .arg(ms, 0, 'f', 1)
+                               .arg(n, 0, 'f', 1)
+                               .arg(against)
+                               .arg(ms / n, 0, 'f', 2));
+        };
+        row(QStringLiteral("opened to its picture on screen"), o,
+            QStringLiteral("libsquish alone, its largest level into new memory"));
+        row(QStringLiteral("as the first picture, with no memory kept from earlier ones"), f, QStringLiteral("the same"));
     }
 
     const QString huge = MakeHugeTexture(temp.path());
