@@ -2,7 +2,8 @@
 // encoder's time and the PSNR of what it makes, DXT1 for the opaque kinds and
 // DXT5 for those with alpha. A quick measure of an encoder change, without the
 // file reading, mip filtering and writing that vtex_bench times.
-//   vtex_encoder_bench [--size N] [--runs N]
+//   vtex_encoder_bench [--size N] [--runs N] [--own]
+// --own times this project's encoder alone (libsquish's cluster fit takes long).
 #include "BlockCompressor.h"
 #include "ImageMetrics.h"
 #include "TestTextures.h"
@@ -23,14 +24,17 @@ using namespace vtex::test;
 int main(int argc, char** argv)
 {
     int size = 1024, runs = 3;
+    bool othersToo = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--size" && i + 1 < argc)
             size = std::max(4, std::atoi(argv[++i]));
         else if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--own")
+            othersToo = false;
         else {
-            std::fprintf(stderr, "usage: vtex_encoder_bench [--size N] [--runs N]\n");
+            std::fprintf(stderr, "usage: vtex_encoder_bench [--size N] [--runs N] [--own]\n");
             return 2;
         }
     }
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
     for (const Kind& kind : kinds) {
         const BlockFormat format = kind.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
         for (const BlockEncoder encoder : encoders) {
+            if (!othersToo && encoder != kDefaultEncoder)
+                continue;
             std::vector<std::uint8_t> blocks(CompressedSize(format, size, size));
             double best = 1e9;
             for (int run = 0; run < runs; ++run) {

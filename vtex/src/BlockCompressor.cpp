@@ -48,6 +48,11 @@ int SquishFlags(BlockFormat format, BlockEncoder encoder)
 // levels smaller than a block) repeat the edge and are left out of the mask.
 int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
 {
+    if (bx * 4 + 4 <= image.width && by * 4 + 4 <= image.height) {  // inside: four rows of four
+        for (int y = 0; y < 4; ++y)
+            std::memcpy(pixels + y * 16, image.Row(by * 4 + y) + std::size_t(bx) * 16, 16);
+        return 0xffff;
+    }
     int mask = 0;
     for (int y = 0; y < 4; ++y) {
         const int sy = std::min(by * 4 + y, image.height - 1);

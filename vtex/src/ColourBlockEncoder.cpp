@@ -91,6 +91,35 @@ BlockPixels ValidPixels(const std::uint8_t pixels[64], int mask)
     return valid;
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The same four pixels at a time.
+__attribute__((target("sse2"))) BlockPixels ValidPixelsSse2(const std::uint8_t pixels[64], int mask)
+{
+    BlockPixels valid;
+    const __m128i byte = _mm_set1_epi32(0xff), bits = _mm_setr_epi32(1, 2, 4, 8);
+    for (int group = 0; group < 4; ++group) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * group));
+        _mm_store_ps(valid.r + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(p, byte)));
+        _mm_store_ps(valid.g + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), byte)));
+        _mm_store_ps(valid.b + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), byte)));
+        const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
+        _mm_store_ps(valid.weight + 4 * group, _mm_and_ps(_mm_castsi128_ps(counted), _mm_set1_ps(1.0f)));
+    }
+    return valid;
+}
+#endif
+
+BlockPixels ValidPixels(const std::uint8_t pixels[64], int mask, SimdLevel simd)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (simd != SimdLevel::Scalar)
+        return ValidPixelsSse2(pixels, mask);
+#else
+    (void)simd;
+#endif
+    return ValidPixels(pixels, mask);
+}
+
 // The colour of the first pixel that counts when every one that counts has
 // it; -1 otherwise.
 int FlatColour(const std::uint8_t pixels[64], int mask)
@@ -586,6 +615,60 @@ __attribute__((target("sse2"))) void ExtremesSse2(const BlockPixels& pixels, con
 }
 #endif
 
+// Power iteration on the covariance from v, each step scaled by its largest
+// component.
+void PowerIteration(const float cov[6], float v[3])
+{
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const float x = cov[0] * v[0] + cov[1] * v[1] + cov[2] * v[2];
+        const float y = cov[1] * v[0] + cov[3] * v[1] + cov[4] * v[2];
+        const float z = cov[2] * v[0] + cov[4] * v[1] + cov[5] * v[2];
+        const float largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
+        if (!(largest > 0.0f))
+            break;
+        const float next[3] = {x / largest, y / largest, z / largest};
+        // Once a step leaves the axis as it was, every later one would too.
+        const bool settled = next[0] == v[0] && next[1] == v[1] && next[2] == v[2];
+        std::copy(next, next + 3, v);
+        if (settled)
+            break;
+    }
+}
+
+#if VTEX_X86_VECTORS
+// The same steps with the three components in lanes: the same products and
+// sums in the same order, and one division for the three.
+__attribute__((target("sse2"))) void PowerIterationSse2(const float cov[6], float v[3])
+{
+    const __m128 column0 = _mm_setr_ps(cov[0], cov[1], cov[2], 0.0f);
+    const __m128 column1 = _mm_setr_ps(cov[1], cov[3], cov[4], 0.0f);
+    const __m128 column2 = _mm_setr_ps(cov[2], cov[4], cov[5], 0.0f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 axis = _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const __m128 product = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(0, 0, 0, 0))),
+                       _mm_mul_ps(column1, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(1, 1, 1, 1)))),
+            _mm_mul_ps(column2, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(2, 2, 2, 2))));
+        const __m128 size = _mm_and_ps(product, magnitude);
+        __m128 largest = _mm_max_ps(size, _mm_shuffle_ps(size, size, _MM_SHUFFLE(3, 0, 2, 1)));
+        largest = _mm_max_ps(largest, _mm_shuffle_ps(size, size, _MM_SHUFFLE(3, 1, 0, 2)));
+        largest = _mm_shuffle_ps(largest, largest, _MM_SHUFFLE(0, 0, 0, 0));
+        if (!(_mm_cvtss_f32(largest) > 0.0f))
+            break;
+        const __m128 next = _mm_div_ps(product, largest);
+        // Once a step leaves the axis as it was, every later one would too.
+        const bool settled = (_mm_movemask_ps(_mm_cmpeq_ps(next, axis)) & 7) == 7;
+        axis = next;
+        if (settled)
+            break;
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, axis);
+    std::copy(lanes, lanes + 3, v);
+}
+#endif
+
 // The endpoints where the pixels' principal axis leaves them, as channel codes.
 void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
 {
@@ -608,20 +691,14 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLe
         v[0] = cov[1], v[1] = cov[3], v[2] = cov[4];
     else
         v[0] = cov[2], v[1] = cov[4], v[2] = cov[5];
-    for (int iteration = 0; iteration < 4; ++iteration) {
-        const float x = cov[0] * v[0] + cov[1] * v[1] + cov[2] * v[2];
-        const float y = cov[1] * v[0] + cov[3] * v[1] + cov[4] * v[2];
-        const float z = cov[2] * v[0] + cov[4] * v[1] + cov[5] * v[2];
-        const float largest = std::max({std::abs(x), std::abs(y), std::abs(z)});
-        if (!(largest > 0.0f))
-            break;
-        const float next[3] = {x / largest, y / largest, z / largest};
-        // Once a step leaves the axis as it was, every later one would too.
-        const bool settled = next[0] == v[0] && next[1] == v[1] && next[2] == v[2];
-        std::copy(next, next + 3, v);
-        if (settled)
-            break;
-    }
+#if VTEX_X86_VECTORS
+    if (vector)
+        PowerIterationSse2(cov, v);
+    else
+        PowerIteration(cov, v);
+#else
+    PowerIteration(cov, v);
+#endif
     std::copy(v, v + 3, axis);
     const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (!(length2 > 0.0f)) {
@@ -922,7 +999,7 @@ void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
                        SimdLevel simd)
 {
     const PaletteKernels kernels = PaletteKernelsFor(simd);
-    const BlockPixels valid = ValidPixels(pixels, mask);
+    const BlockPixels valid = ValidPixels(pixels, mask, simd);
     if (mask == 0) {
         WriteBlock(kernels, valid, {}, block);
         return;
@@ -944,7 +1021,7 @@ void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourO
 {
     if (mask == 0)
         return;
-    const BlockPixels valid = ValidPixels(pixels, mask);
+    const BlockPixels valid = ValidPixels(pixels, mask, simd);
     const PaletteKernels kernels = PaletteKernelsFor(simd);
 
     // The block as given, measured in the mode it is in.

@@ -83,23 +83,27 @@ __attribute__((target("sse2"))) int Sse2PaletteError(const BlockPixels& pixels, 
     return int(_mm_cvtss_f32(total));
 }
 
-__attribute__((target("avx2"))) int Avx2PaletteError(const BlockPixels& pixels, const Palette& palette)
+// Eight pixels' squared distances to an entry. The differences and their
+// squares are integers below 2^24, so the fused multiply-adds round nothing:
+// the same sums as separate products and additions.
+__attribute__((target("avx2,fma"))) inline __m256 SquaredDistances(__m256 pr, __m256 pg, __m256 pb,
+                                                                   const BlockPixels& pixels, int first)
+{
+    const __m256 dr = _mm256_sub_ps(pr, _mm256_load_ps(pixels.r + first));
+    const __m256 dg = _mm256_sub_ps(pg, _mm256_load_ps(pixels.g + first));
+    const __m256 db = _mm256_sub_ps(pb, _mm256_load_ps(pixels.b + first));
+    return _mm256_fmadd_ps(db, db, _mm256_fmadd_ps(dg, dg, _mm256_mul_ps(dr, dr)));
+}
+
+__attribute__((target("avx2,fma"))) int Avx2PaletteError(const BlockPixels& pixels, const Palette& palette)
 {
     __m256 best0 = _mm256_set1_ps(1e30f), best1 = best0;
     for (int k = 0; k < 4; ++k) {
         const __m256 pr = _mm256_set1_ps(palette.r[k]);
         const __m256 pg = _mm256_set1_ps(palette.g[k]);
         const __m256 pb = _mm256_set1_ps(palette.b[k]);
-        __m256 dr = _mm256_sub_ps(pr, _mm256_load_ps(pixels.r));
-        __m256 dg = _mm256_sub_ps(pg, _mm256_load_ps(pixels.g));
-        __m256 db = _mm256_sub_ps(pb, _mm256_load_ps(pixels.b));
-        __m256 e = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dr, dr), _mm256_mul_ps(dg, dg)), _mm256_mul_ps(db, db));
-        best0 = _mm256_min_ps(best0, e);
-        dr = _mm256_sub_ps(pr, _mm256_load_ps(pixels.r + 8));
-        dg = _mm256_sub_ps(pg, _mm256_load_ps(pixels.g + 8));
-        db = _mm256_sub_ps(pb, _mm256_load_ps(pixels.b + 8));
-        e = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dr, dr), _mm256_mul_ps(dg, dg)), _mm256_mul_ps(db, db));
-        best1 = _mm256_min_ps(best1, e);
+        best0 = _mm256_min_ps(best0, SquaredDistances(pr, pg, pb, pixels, 0));
+        best1 = _mm256_min_ps(best1, SquaredDistances(pr, pg, pb, pixels, 8));
     }
     const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best0, _mm256_load_ps(pixels.weight)),
                                      _mm256_mul_ps(best1, _mm256_load_ps(pixels.weight + 8)));
@@ -137,21 +141,15 @@ __attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixe
     return SpreadBits(low) | (SpreadBits(high) << 1);
 }
 
-__attribute__((target("avx2"))) std::uint32_t Avx2NearestIndices(const BlockPixels& pixels,
+__attribute__((target("avx2,fma"))) std::uint32_t Avx2NearestIndices(const BlockPixels& pixels,
                                                                   const Palette& palette)
 {
     std::uint32_t low = 0, high = 0;
     for (int half = 0; half < 2; ++half) {
-        const __m256 r = _mm256_load_ps(pixels.r + 8 * half);
-        const __m256 g = _mm256_load_ps(pixels.g + 8 * half);
-        const __m256 b = _mm256_load_ps(pixels.b + 8 * half);
         __m256 e[4];
-        for (int k = 0; k < 4; ++k) {
-            const __m256 dr = _mm256_sub_ps(_mm256_set1_ps(palette.r[k]), r);
-            const __m256 dg = _mm256_sub_ps(_mm256_set1_ps(palette.g[k]), g);
-            const __m256 db = _mm256_sub_ps(_mm256_set1_ps(palette.b[k]), b);
-            e[k] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dr, dr), _mm256_mul_ps(dg, dg)), _mm256_mul_ps(db, db));
-        }
+        for (int k = 0; k < 4; ++k)
+            e[k] = SquaredDistances(_mm256_set1_ps(palette.r[k]), _mm256_set1_ps(palette.g[k]),
+                                    _mm256_set1_ps(palette.b[k]), pixels, 8 * half);
         const __m256 one = _mm256_cmp_ps(e[1], e[0], _CMP_LT_OQ), three = _mm256_cmp_ps(e[3], e[2], _CMP_LT_OQ);
         const __m256 upper =
             _mm256_cmp_ps(_mm256_min_ps(e[2], e[3]), _mm256_min_ps(e[0], e[1]), _CMP_LT_OQ);
@@ -176,7 +174,7 @@ bool SimdLevelRuns(SimdLevel level)
         return __builtin_cpu_supports("sse2");
     case SimdLevel::Avx2:
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
     default: return false;
 #endif

@@ -22,6 +22,7 @@ struct Palette {
 // The instruction sets the error kernel is built for. Every value that the
 // kernels add up is an integer below 2^24, so floats hold it exactly and every
 // kernel returns the same number whatever the order of its sums.
+// Avx2 means AVX2 together with FMA: its kernels use both.
 enum class SimdLevel { Scalar, Sse2, Avx2 };
 
 // The best level this processor runs.
