@@ -178,6 +178,29 @@ struct Search {
         return true;
     }
 
+    // The endpoint's channel one code down and one code up, measured
+    // together; the better of the two that beats the error is taken, the
+    // step down first (as two tries in turn would take it). Returns the step
+    // taken, 0 for none.
+    int TryBothWays(int endpoint, int channel)
+    {
+        const int a = q[0][channel], b = q[1][channel];
+        Palette down = current, up = current;
+        SetPaletteChannel(down, channel, Expand(channel, endpoint == 0 ? a - 1 : a),
+                          Expand(channel, endpoint == 0 ? b : b - 1), fourColour);
+        SetPaletteChannel(up, channel, Expand(channel, endpoint == 0 ? a + 1 : a),
+                          Expand(channel, endpoint == 0 ? b : b + 1), fourColour);
+        int errors[2];
+        kernels.errorPair(*pixels, down, up, channel, errors);
+        const int step = errors[0] < error ? -1 : errors[1] < error ? 1 : 0;
+        if (step != 0) {
+            current = step < 0 ? down : up;
+            error = errors[step < 0 ? 0 : 1];
+            q[endpoint][channel] += step;
+        }
+        return step;
+    }
+
     // Coordinate descent over the six channels of the two endpoints, in
     // turn: each steps one way as long as that helps, and only if its first
     // step fails, the other way. It ends once the other five have failed
@@ -192,7 +215,16 @@ struct Search {
         for (int move = 0; move < kMaxRounds * kMoves && sinceGain < kMoves - 1 && error > 0; ++move) {
             const int endpoint = move % kMoves / 3, channel = move % 3;
             bool moved = false;
-            for (int step = -1; step <= 1 && !moved; step += 2) {
+            int firstStep = -1;
+            const int value = q[endpoint][channel];
+            if (value > 0 && value < kMax[channel]) {
+                // Both ways open: one call measures the first step of each,
+                // and the tries go on only the way that gained, if any.
+                const int step = TryBothWays(endpoint, channel);
+                moved = step != 0;
+                firstStep = moved ? step : 3;
+            }
+            for (int step = firstStep; step <= 1 && (!moved || step == firstStep); step += 2) {
                 for (;;) {
                     int a = q[0][channel], b = q[1][channel];
                     (endpoint == 0 ? a : b) += step;

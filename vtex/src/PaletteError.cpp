@@ -113,6 +113,44 @@ __attribute__((target("avx2,fma"))) int Avx2PaletteError(const BlockPixels& pixe
     return int(_mm_cvtss_f32(total));
 }
 
+// The two other channels' squared distances are the same for both palettes
+// and worked out once; every term is an integer below 2^24, so the sums come
+// out as the single kernel's whatever their order.
+__attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels& pixels, const Palette& first,
+                                                              const Palette& second, int channel, int errors[2])
+{
+    const int other1 = channel == 0 ? 1 : 0, other2 = channel == 2 ? 1 : 2;
+    const float* pixel[3] = {pixels.r + 16 * channel, pixels.r + 16 * other1, pixels.r + 16 * other2};
+    const float* entry[3] = {first.r + 4 * channel, first.r + 4 * other1, first.r + 4 * other2};
+    const float* secondEntry = second.r + 4 * channel;
+    __m256 best[2][2];
+    for (auto& pair : best)
+        pair[0] = pair[1] = _mm256_set1_ps(1e30f);
+    for (int k = 0; k < 4; ++k) {
+        const __m256 p1 = _mm256_set1_ps(entry[1][k]), p2 = _mm256_set1_ps(entry[2][k]);
+        const __m256 pc[2] = {_mm256_set1_ps(entry[0][k]), _mm256_set1_ps(secondEntry[k])};
+        for (int half = 0; half < 2; ++half) {
+            const int at = 8 * half;
+            const __m256 d1 = _mm256_sub_ps(p1, _mm256_load_ps(pixel[1] + at));
+            const __m256 d2 = _mm256_sub_ps(p2, _mm256_load_ps(pixel[2] + at));
+            const __m256 rest = _mm256_fmadd_ps(d2, d2, _mm256_mul_ps(d1, d1));
+            const __m256 c = _mm256_load_ps(pixel[0] + at);
+            for (int which = 0; which < 2; ++which) {
+                const __m256 d = _mm256_sub_ps(pc[which], c);
+                best[which][half] = _mm256_min_ps(best[which][half], _mm256_fmadd_ps(d, d, rest));
+            }
+        }
+    }
+    for (int which = 0; which < 2; ++which) {
+        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best[which][0], _mm256_load_ps(pixels.weight)),
+                                         _mm256_mul_ps(best[which][1], _mm256_load_ps(pixels.weight + 8)));
+        __m128 total = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
+        total = _mm_add_ps(total, _mm_movehl_ps(total, total));
+        total = _mm_add_ss(total, _mm_shuffle_ps(total, total, 1));
+        errors[which] = int(_mm_cvtss_f32(total));
+    }
+}
+
 // The nearest of four entries as a knock-out: 0 against 1 and 2 against 3,
 // the earlier entry winning a tie, then the winners, the pair 0-1 winning a
 // tie. That is the first of the equally near entries, as the scalar loop
@@ -162,6 +200,14 @@ __attribute__((target("avx2,fma"))) std::uint32_t Avx2NearestIndices(const Block
 
 #endif
 
+template <PaletteErrorKernel error>
+void PaletteErrorPair(const BlockPixels& pixels, const Palette& first, const Palette& second, int /*channel*/,
+                      int errors[2])
+{
+    errors[0] = error(pixels, first);
+    errors[1] = error(pixels, second);
+}
+
 }  // namespace
 
 bool SimdLevelRuns(SimdLevel level)
@@ -205,13 +251,13 @@ PaletteKernels PaletteKernelsFor(SimdLevel level)
 #if VTEX_X86_KERNELS
     static const bool sse2 = SimdLevelRuns(SimdLevel::Sse2), avx2 = SimdLevelRuns(SimdLevel::Avx2);
     if (level == SimdLevel::Avx2 && avx2)
-        return {Avx2PaletteError, Avx2NearestIndices};
+        return {Avx2PaletteError, Avx2NearestIndices, Avx2PaletteErrorPair};
     if (level == SimdLevel::Sse2 && sse2)
-        return {Sse2PaletteError, Sse2NearestIndices};
+        return {Sse2PaletteError, Sse2NearestIndices, PaletteErrorPair<Sse2PaletteError>};
 #else
     (void)level;
 #endif
-    return {ScalarPaletteError, ScalarNearestIndices};
+    return {ScalarPaletteError, ScalarNearestIndices, PaletteErrorPair<ScalarPaletteError>};
 }
 
 }  // namespace vtex

@@ -37,9 +37,16 @@ using PaletteErrorKernel = int (*)(const BlockPixels& pixels, const Palette& pal
 // block's 2-bit indices (pixel i in bits 2i and 2i + 1).
 using NearestIndicesKernel = std::uint32_t (*)(const BlockPixels& pixels, const Palette& palette);
 
+// The errors of two palettes that differ in `channel` alone (0 red, 1 green,
+// 2 blue), the same numbers as two calls of the error kernel: the search
+// measures both ways of a move together.
+using PaletteErrorPairKernel = void (*)(const BlockPixels& pixels, const Palette& first, const Palette& second,
+                                        int channel, int errors[2]);
+
 struct PaletteKernels {
     PaletteErrorKernel error;
     NearestIndicesKernel nearest;
+    PaletteErrorPairKernel errorPair;
 };
 
 // The kernels for a level that SimdLevelRuns; the scalar ones otherwise.

@@ -131,6 +131,16 @@ private slots:
             }
             QCOMPARE(vector.error(pixels, palette), scalar.error(pixels, palette));
             QCOMPARE(vector.nearest(pixels, palette), scalar.nearest(pixels, palette));
+            // The pair: a second palette that differs in one channel.
+            const int channel = trial % 3;
+            Palette other = palette;
+            float* entry = channel == 0 ? other.r : channel == 1 ? other.g : other.b;
+            for (int k = 0; k < 4; ++k)
+                entry[k] = float(ties ? byte(random) & ~1 : byte(random));
+            int errors[2] = {-1, -1};
+            vector.errorPair(pixels, palette, other, channel, errors);
+            QCOMPARE(errors[0], scalar.error(pixels, palette));
+            QCOMPARE(errors[1], scalar.error(pixels, other));
         }
         // And the whole encoder and search, block by block, on every kind of image.
         ThreadPool pool(2);
