@@ -113,6 +113,12 @@ __attribute__((target("avx2,fma"))) int Avx2PaletteError(const BlockPixels& pixe
     return int(_mm_cvtss_f32(total));
 }
 
+template <typename Planes>
+const float* ChannelOf(const Planes& planes, int channel)
+{
+    return channel == 0 ? planes.r : channel == 1 ? planes.g : planes.b;
+}
+
 // The two other channels' squared distances are the same for both palettes
 // and worked out once; every term is an integer below 2^24, so the sums come
 // out as the single kernel's whatever their order.
@@ -120,9 +126,9 @@ __attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels&
                                                               const Palette& second, int channel, int errors[2])
 {
     const int other1 = channel == 0 ? 1 : 0, other2 = channel == 2 ? 1 : 2;
-    const float* pixel[3] = {pixels.r + 16 * channel, pixels.r + 16 * other1, pixels.r + 16 * other2};
-    const float* entry[3] = {first.r + 4 * channel, first.r + 4 * other1, first.r + 4 * other2};
-    const float* secondEntry = second.r + 4 * channel;
+    const float* pixel[3] = {ChannelOf(pixels, channel), ChannelOf(pixels, other1), ChannelOf(pixels, other2)};
+    const float* entry[3] = {ChannelOf(first, channel), ChannelOf(first, other1), ChannelOf(first, other2)};
+    const float* secondEntry = ChannelOf(second, channel);
     __m256 best[2][2];
     for (auto& pair : best)
         pair[0] = pair[1] = _mm256_set1_ps(1e30f);
