@@ -1,5 +1,7 @@
 #include "MipFilterRows.h"
 
+#include <algorithm>
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VTEX_X86_FILTER 1
 #include <immintrin.h>
@@ -23,15 +25,16 @@ void Across(const float* linear, int begin, int end, const float* weight, int ta
     }
 }
 
-[[gnu::always_inline]] inline void AddWeightedBody(float* sum, const float* row, float weight, std::size_t count)
+// The plain loop: the vectoriser makes it as wide as the level allows.
+void Down(const float* const* rows, const float* weight, int taps, std::size_t count, float* sum)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] += weight * row[i];
-}
-
-void AddWeighted(float* sum, const float* row, float weight, std::size_t count)
-{
-    AddWeightedBody(sum, row, weight, count);
+    std::fill_n(sum, count, 0.0f);
+    for (int k = 0; k < taps; ++k) {
+        const float w = weight[k];
+        const float* row = rows[k];
+        for (std::size_t i = 0; i < count; ++i)
+            sum[i] += w * row[i];
+    }
 }
 
 #if VTEX_X86_FILTER
@@ -87,9 +90,39 @@ __attribute__((target("avx2"))) void Avx2Across(const float* linear, int begin, 
     Across(linear, x, end, weight, taps, firstTap, out);
 }
 
-__attribute__((target("avx2"))) void Avx2AddWeighted(float* sum, const float* row, float weight, std::size_t count)
+// Thirty-two floats at a time kept in registers across every tap, so that
+// the sum row is written once rather than read and written once a tap.
+__attribute__((target("avx2"))) void Avx2Down(const float* const* rows, const float* weight, int taps,
+                                              std::size_t count, float* sum)
 {
-    AddWeightedBody(sum, row, weight, count);
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (int k = 0; k < taps; ++k) {
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            const float* row = rows[k] + i;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w, _mm256_loadu_ps(row)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w, _mm256_loadu_ps(row + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(w, _mm256_loadu_ps(row + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(w, _mm256_loadu_ps(row + 24)));
+        }
+        _mm256_storeu_ps(sum + i, s0);
+        _mm256_storeu_ps(sum + i + 8, s1);
+        _mm256_storeu_ps(sum + i + 16, s2);
+        _mm256_storeu_ps(sum + i + 24, s3);
+    }
+    for (; i + 8 <= count; i += 8) {
+        __m256 s = _mm256_setzero_ps();
+        for (int k = 0; k < taps; ++k)
+            s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_set1_ps(weight[k]), _mm256_loadu_ps(rows[k] + i)));
+        _mm256_storeu_ps(sum + i, s);
+    }
+    for (; i < count; ++i) {
+        float s = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            s += weight[k] * rows[k][i];
+        sum[i] = s;
+    }
 }
 
 #endif
@@ -101,11 +134,11 @@ MipFilterKernels MipFilterKernelsFor(SimdLevel level)
 #if VTEX_X86_FILTER
     static const bool avx2 = SimdLevelRuns(SimdLevel::Avx2);
     if (level == SimdLevel::Avx2 && avx2)
-        return {Avx2Across, Avx2AddWeighted};
+        return {Avx2Across, Avx2Down};
 #else
     (void)level;
 #endif
-    return {Across, AddWeighted};
+    return {Across, Down};
 }
 
 }  // namespace vtex
