@@ -174,15 +174,17 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         }
 
         std::vector<float> sum(rowFloats);
+        std::vector<const float*> rows(std::size_t(vertical.tapsPerOutput));
         for (int y = rowBegin; y < rowEnd; ++y) {
-            std::fill(sum.begin(), sum.end(), 0.0f);
-            for (int k = 0; k < vertical.tapsPerOutput; ++k) {
-                const std::size_t tap = std::size_t(y) * vertical.tapsPerOutput + k;
+            const std::size_t firstTapOfRow = std::size_t(y) * vertical.tapsPerOutput;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
                 const std::size_t slot = std::size_t(
-                    std::find(sourceRows.begin(), sourceRows.end(), vertical.index[tap]) - sourceRows.begin());
-                const float w = vertical.weight[tap];
-                kernels.addWeighted(sum.data(), across.data() + slot * rowFloats, w, rowFloats);
+                    std::find(sourceRows.begin(), sourceRows.end(), vertical.index[firstTapOfRow + k]) -
+                    sourceRows.begin());
+                rows[k] = across.data() + slot * rowFloats;
             }
+            kernels.down(rows.data(), vertical.weight.data() + firstTapOfRow, vertical.tapsPerOutput, rowFloats,
+                         sum.data());
             store(y, sum.data());
         }
     });

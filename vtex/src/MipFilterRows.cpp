@@ -1,5 +1,7 @@
 #include "MipFilterRows.h"
 
+#include <algorithm>
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VTEX_X86_FILTER 1
 #include <immintrin.h>
@@ -23,41 +25,104 @@ void Across(const float* linear, int begin, int end, const float* weight, int ta
     }
 }
 
-[[gnu::always_inline]] inline void AddWeightedBody(float* sum, const float* row, float weight, std::size_t count)
+// The plain loop: the vectoriser makes it as wide as the level allows.
+void Down(const float* const* rows, const float* weight, int taps, std::size_t count, float* sum)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        sum[i] += weight * row[i];
-}
-
-void AddWeighted(float* sum, const float* row, float weight, std::size_t count)
-{
-    AddWeightedBody(sum, row, weight, count);
+    std::fill_n(sum, count, 0.0f);
+    for (int k = 0; k < taps; ++k) {
+        const float w = weight[k];
+        const float* row = rows[k];
+        for (std::size_t i = 0; i < count; ++i)
+            sum[i] += w * row[i];
+    }
 }
 
 #if VTEX_X86_FILTER
 
-// Two output pixels at a time, one in each half of the register: their taps
-// lie two pixels (eight floats) apart. Multiplies and adds stay apart (no
-// fused multiply-add), as in the plain loop.
+// Output pixels x and x + 1 in the two halves of a register: their taps lie
+// two pixels apart, so the eight floats at pixel 2x + firstTap + k hold tap k
+// of x and tap k - 1 of x + 1, and taps + 1 plain loads make both sums. The
+// half without a tap in the first and last load is masked to an exact +0
+// (adding it changes no sum, whatever the pixel holds, even inf or NaN), so
+// each sum takes the same products in the same order as the plain loop.
+// Four outputs a step keep two sums in flight. Multiplies and adds stay apart
+// (no fused multiply-add), as in the plain loop.
+constexpr int kAvx2AcrossMaxTaps = 12;
+
+struct Avx2AcrossWeights {
+    __m256 w[kAvx2AcrossMaxTaps + 1];
+    __m256 lowHalf, highHalf;
+};
+
+__attribute__((target("avx2"))) inline __m256 Avx2AcrossPair(const float* p, const Avx2AcrossWeights& weights,
+                                                             int taps)
+{
+    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(),
+                               _mm256_and_ps(_mm256_mul_ps(weights.w[0], _mm256_loadu_ps(p)), weights.lowHalf));
+    for (int k = 1; k < taps; ++k)
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(weights.w[k], _mm256_loadu_ps(p + 4 * k)));
+    return _mm256_add_ps(
+        sum, _mm256_and_ps(_mm256_mul_ps(weights.w[taps], _mm256_loadu_ps(p + 4 * taps)), weights.highHalf));
+}
+
 __attribute__((target("avx2"))) void Avx2Across(const float* linear, int begin, int end, const float* weight,
                                                 int taps, int firstTap, float* out)
 {
     int x = begin;
-    for (; x + 1 < end; x += 2) {
-        const float* p = linear + std::size_t(2 * x + firstTap) * 4;
-        __m256 sum = _mm256_setzero_ps();
-        for (int k = 0; k < taps; ++k, p += 4) {
-            const __m256 pair = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 8), 1);
-            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(weight[k]), pair));
+    if (taps <= kAvx2AcrossMaxTaps) {
+        Avx2AcrossWeights weights;
+        for (int k = 0; k <= taps; ++k) {
+            const float low = k < taps ? weight[k] : 0.0f, high = k > 0 ? weight[k - 1] : 0.0f;
+            weights.w[k] = _mm256_setr_ps(low, low, low, low, high, high, high, high);
         }
-        _mm256_storeu_ps(out + std::size_t(x) * 4, sum);
+        weights.lowHalf = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0));
+        weights.highHalf = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1));
+        for (; x + 3 < end; x += 4) {
+            const float* p = linear + std::size_t(2 * x + firstTap) * 4;
+            const __m256 first = Avx2AcrossPair(p, weights, taps), second = Avx2AcrossPair(p + 16, weights, taps);
+            _mm256_storeu_ps(out + std::size_t(x) * 4, first);
+            _mm256_storeu_ps(out + std::size_t(x) * 4 + 8, second);
+        }
+        for (; x + 1 < end; x += 2)
+            _mm256_storeu_ps(out + std::size_t(x) * 4,
+                             Avx2AcrossPair(linear + std::size_t(2 * x + firstTap) * 4, weights, taps));
     }
     Across(linear, x, end, weight, taps, firstTap, out);
 }
 
-__attribute__((target("avx2"))) void Avx2AddWeighted(float* sum, const float* row, float weight, std::size_t count)
+// Thirty-two floats at a time kept in registers across every tap, so that
+// the sum row is written once rather than read and written once a tap.
+__attribute__((target("avx2"))) void Avx2Down(const float* const* rows, const float* weight, int taps,
+                                              std::size_t count, float* sum)
 {
-    AddWeightedBody(sum, row, weight, count);
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (int k = 0; k < taps; ++k) {
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            const float* row = rows[k] + i;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w, _mm256_loadu_ps(row)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w, _mm256_loadu_ps(row + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(w, _mm256_loadu_ps(row + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(w, _mm256_loadu_ps(row + 24)));
+        }
+        _mm256_storeu_ps(sum + i, s0);
+        _mm256_storeu_ps(sum + i + 8, s1);
+        _mm256_storeu_ps(sum + i + 16, s2);
+        _mm256_storeu_ps(sum + i + 24, s3);
+    }
+    for (; i + 8 <= count; i += 8) {
+        __m256 s = _mm256_setzero_ps();
+        for (int k = 0; k < taps; ++k)
+            s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_set1_ps(weight[k]), _mm256_loadu_ps(rows[k] + i)));
+        _mm256_storeu_ps(sum + i, s);
+    }
+    for (; i < count; ++i) {
+        float s = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            s += weight[k] * rows[k][i];
+        sum[i] = s;
+    }
 }
 
 #endif
@@ -69,11 +134,11 @@ MipFilterKernels MipFilterKernelsFor(SimdLevel level)
 #if VTEX_X86_FILTER
     static const bool avx2 = SimdLevelRuns(SimdLevel::Avx2);
     if (level == SimdLevel::Avx2 && avx2)
-        return {Avx2Across, Avx2AddWeighted};
+        return {Avx2Across, Avx2Down};
 #else
     (void)level;
 #endif
-    return {Across, AddWeighted};
+    return {Across, Down};
 }
 
 }  // namespace vtex

@@ -16,8 +16,9 @@ struct MipFilterKernels {
     // taps, every one of them inside the row.
     void (*across)(const float* linear, int begin, int end, const float* weight, int taps, int firstTap,
                    float* out);
-    // sum[i] += weight * row[i] for i below count.
-    void (*addWeighted)(float* sum, const float* row, float weight, std::size_t count);
+    // sum[i] = 0 + weight[0] * rows[0][i] + ... + weight[taps - 1] * rows[taps - 1][i],
+    // added in that order, for i below count.
+    void (*down)(const float* const* rows, const float* weight, int taps, std::size_t count, float* sum);
 };
 
 // The kernels for a level that SimdLevelRuns; the plain ones otherwise.

@@ -202,6 +202,10 @@ private slots:
         // One clear pixel in the last row, then one in-between in the first.
         for (std::size_t i = 0; i < 512 * 512; ++i)
             source.pixels[i * 4 + 3] = 255;
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::Opaque));
+        source.Row(300)[510 * 4 + 3] = 254;  // one in-between in the middle of the image
+        QCOMPARE(int(load(source).alpha), int(AlphaKind::EightBit));
+        source.Row(300)[510 * 4 + 3] = 255;
         source.Row(511)[511 * 4 + 3] = 0;
         QCOMPARE(int(load(source).alpha), int(AlphaKind::OneBit));
         source.Row(0)[3] = 100;
