@@ -152,19 +152,11 @@ __attribute__((target("avx2"))) inline __m128 Avx2LoadSrgbPixel(const std::uint8
     return _mm_blend_ps(colour, alpha, 0x8);
 }
 
-constexpr int kLoadPrefetchBytes = 1024;
-
 __attribute__((target("avx2"))) void Avx2LoadSrgb(const std::uint8_t* in, std::size_t pixels, const float* toLinear,
                                                   float* out)
 {
     const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
-    std::size_t x = 0;
-    for (; x + 16 <= pixels; x += 16) {
-        _mm_prefetch(reinterpret_cast<const char*>(in) + kLoadPrefetchBytes, _MM_HINT_T0);
-        for (int i = 0; i < 16; ++i, in += 4, out += 4)
-            _mm_storeu_ps(out, Avx2LoadSrgbPixel(in, toLinear, scale));
-    }
-    for (; x < pixels; ++x, in += 4, out += 4)
+    for (std::size_t x = 0; x < pixels; ++x, in += 4, out += 4)
         _mm_storeu_ps(out, Avx2LoadSrgbPixel(in, toLinear, scale));
 }
 
