@@ -217,6 +217,9 @@ private slots:
         QTest::newRow("clamped, DXT5") << 256 << 1024 << true << true << false << 2;
         QTest::newRow("box filter, wide") << 1024 << 128 << false << false << true << 5;
         QTest::newRow("small, one thread") << 64 << 32 << true << false << false << 1;
+        // 4 MB: level 0 lies in 2 MB pages where the system has them, and its
+        // rows are handed back from inside those pages.
+        QTest::newRow("large pages, DXT1") << 2048 << 512 << false << false << false << 4;
     }
 
     void texturesMadeInBandsMatchTheWholeChain()
