@@ -25,7 +25,7 @@ struct Tables {
     // Smallest linear value of the next code, behind one entry below any
     // value (so that code 0 can look at the code below it without a test).
     std::array<float, 257> bounds{};
-    float* upperBound = bounds.data() + 1;
+    float* upperBound = bounds.data() + 1;  // into bounds: the tables are never copied
 
     Tables()
     {
@@ -110,9 +110,9 @@ void EncodeLinearRow(const float* rgba, std::size_t pixels, std::uint8_t* out)
 {
     const Tables& tables = GetTables();
 #if defined(__SSE2__)
-    // A pixel's three colours clamped and turned into table indices at once;
-    // then EncodeClamped on each. maxps gives its
-    // second operand when either is NaN, so NaN becomes 0 as there.
+    // A pixel's three colours clamped and turned into table indices at once,
+    // then EncodeClamped on each. maxps gives its second operand when either
+    // is NaN, so NaN becomes 0 as in EncodeBranchFree.
     const std::uint8_t* toSrgb = tables.toSrgb.data();
     const float* upperBound = tables.upperBound;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), steps = _mm_set1_ps(65535.0f);
