@@ -16,7 +16,20 @@ RgbaImage RgbaImage::Allocate(int width, int height)
     RgbaImage image;
     image.width = width;
     image.height = height;
-    image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(image.ByteCount() ? image.ByteCount() : 1)));
+    const std::size_t bytes = image.ByteCount() ? image.ByteCount() : 1;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A large image is written once and read a few times: in 2 MB pages it
+    // takes a handful of page faults rather than one every 4 KB.
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes >= 2 * kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        image.pixels.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, rounded)));
+        if (image.pixels)
+            madvise(image.pixels.get(), rounded, MADV_HUGEPAGE);
+    }
+#endif
+    if (!image.pixels)
+        image.pixels.reset(static_cast<std::uint8_t*>(std::malloc(bytes)));
     if (!image.pixels)
         throw std::bad_alloc();
     return image;

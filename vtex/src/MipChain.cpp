@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace vtex {
@@ -99,6 +102,30 @@ int FullMipCount(int width, int height)
 
 namespace {
 
+// Room for floats that a filter job writes before it reads them: kept by each
+// thread from job to job and level to level and never cleared, so that no job
+// zeroes or faults in fresh memory. A job runs to its end on one thread and
+// calls no other, so one set a thread is enough.
+class FloatScratch {
+public:
+    float* Take(std::size_t count)
+    {
+        if (count > capacity_) {
+            storage_.reset(new float[count]);
+            capacity_ = count;
+        }
+        return storage_.get();
+    }
+
+private:
+    std::unique_ptr<float[]> storage_;
+    std::size_t capacity_ = 0;
+};
+
+struct FilterScratch {
+    FloatScratch linear, across, sum;
+};
+
 // Makes each row of a half-size target from the source rows that load hands
 // over as linear RGBA floats, and gives each finished row of linear RGBA
 // floats to store.
@@ -161,19 +188,20 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
                     sourceRows.push_back(row);
             }
         }
-        std::vector<float> linear(std::size_t(sourceWidth) * 4);
-        std::vector<float> across(sourceRows.size() * rowFloats);
+        thread_local FilterScratch scratch;
+        float* const linear = scratch.linear.Take(std::size_t(sourceWidth) * 4);
+        float* const across = scratch.across.Take(sourceRows.size() * rowFloats);
         for (std::size_t slot = 0; slot < sourceRows.size(); ++slot) {
-            load(sourceRows[slot], linear.data());
-            float* out = across.data() + slot * rowFloats;
-            kernels.across(linear.data(), interiorBegin, interiorEnd, interiorWeight, taps, firstTap, out);
+            load(sourceRows[slot], linear);
+            float* out = across + slot * rowFloats;
+            kernels.across(linear, interiorBegin, interiorEnd, interiorWeight, taps, firstTap, out);
             for (int x = 0; x < interiorBegin; ++x)
-                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
+                edgePixel(linear, x, out + std::size_t(x) * 4);
             for (int x = interiorEnd; x < targetWidth; ++x)
-                edgePixel(linear.data(), x, out + std::size_t(x) * 4);
+                edgePixel(linear, x, out + std::size_t(x) * 4);
         }
 
-        std::vector<float> sum(rowFloats);
+        float* const sum = scratch.sum.Take(rowFloats);
         std::vector<const float*> rows(std::size_t(vertical.tapsPerOutput));
         for (int y = rowBegin; y < rowEnd; ++y) {
             const std::size_t firstTapOfRow = std::size_t(y) * vertical.tapsPerOutput;
@@ -181,11 +209,10 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
                 const std::size_t slot = std::size_t(
                     std::find(sourceRows.begin(), sourceRows.end(), vertical.index[firstTapOfRow + k]) -
                     sourceRows.begin());
-                rows[k] = across.data() + slot * rowFloats;
+                rows[k] = across + slot * rowFloats;
             }
-            kernels.down(rows.data(), vertical.weight.data() + firstTapOfRow, vertical.tapsPerOutput, rowFloats,
-                         sum.data());
-            store(y, sum.data());
+            kernels.down(rows.data(), vertical.weight.data() + firstTapOfRow, vertical.tapsPerOutput, rowFloats, sum);
+            store(y, sum);
         }
     });
 }
@@ -241,17 +268,10 @@ void DownsampleRows(const RgbaImage& source, const MipSettings& settings, Thread
     switch (settings.colour) {
     case MipColour::Srgb: {
         const float* toLinear = SrgbToLinearTable();
+        const auto loadSrgb = MipFilterKernelsFor(settings.simd).loadSrgb;
         FilterDown(
             source.width, source.height, target.width, target.height, settings, pool,
-            [&](int y, float* linear) {
-                const std::uint8_t* in = source.Row(y);
-                for (int x = 0; x < sourceWidth; ++x, in += 4) {
-                    linear[std::size_t(x) * 4 + 0] = toLinear[in[0]];
-                    linear[std::size_t(x) * 4 + 1] = toLinear[in[1]];
-                    linear[std::size_t(x) * 4 + 2] = toLinear[in[2]];
-                    linear[std::size_t(x) * 4 + 3] = in[3] * (1.0f / 255.0f);
-                }
-            },
+            [&](int y, float* linear) { loadSrgb(source.Row(y), std::size_t(sourceWidth), toLinear, linear); },
             [&](int y, const float* sum) { EncodeLinearRow(sum, targetWidth, target.Row(y)); }, firstRow, endRow);
         break;
     }
@@ -327,9 +347,9 @@ std::vector<Image> BuildChain(Image level0, int levelCount, const MipSettings& s
     return chain;
 }
 
-// Sums R G B over row bands in parallel; texel(pointer) gives a texel's three values.
-template <typename Image, typename Texel>
-std::array<float, 3> Average(const Image& image, ThreadPool& pool, const Texel& texel)
+// Sums R G B over row bands in parallel; rowSum(row, width) gives a row's three sums.
+template <typename Image, typename RowSum>
+std::array<float, 3> Average(const Image& image, ThreadPool& pool, const RowSum& rowSum)
 {
     const std::size_t jobs = std::size_t(std::min(image.height, 256));
     std::vector<std::array<double, 3>> sums(jobs, {0.0, 0.0, 0.0});
@@ -337,17 +357,9 @@ std::array<float, 3> Average(const Image& image, ThreadPool& pool, const Texel& 
         const int begin = int(std::size_t(image.height) * job / jobs);
         const int end = int(std::size_t(image.height) * (job + 1) / jobs);
         for (int y = begin; y < end; ++y) {
-            const auto* p = image.Row(y);
-            double r = 0, g = 0, b = 0;
-            for (int x = 0; x < image.width; ++x, p += 4) {
-                const std::array<float, 3> value = texel(p);
-                r += value[0];
-                g += value[1];
-                b += value[2];
-            }
-            sums[job][0] += r;
-            sums[job][1] += g;
-            sums[job][2] += b;
+            const std::array<double, 3> row = rowSum(image.Row(y), image.width);
+            for (int c = 0; c < 3; ++c)
+                sums[job][c] += row[c];
         }
     });
     std::array<double, 3> total{0.0, 0.0, 0.0};
@@ -357,6 +369,25 @@ std::array<float, 3> Average(const Image& image, ThreadPool& pool, const Texel& 
     }
     const double count = double(image.width) * image.height;
     return {float(total[0] / count), float(total[1] / count), float(total[2] / count)};
+}
+
+// A row's R G B sums of units[byte]. Three table reads and adds a pixel
+// are all it takes; the vectoriser's emulated gathers run slower, so it is
+// kept off.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+std::array<std::int64_t, 3> SumRowUnits(const std::uint8_t* p, int width, const std::int64_t* units)
+{
+    std::int64_t r = 0, g = 0, b = 0;
+    for (int x = 0; x < width; ++x, p += 4) {
+        std::uint32_t texel;
+        std::memcpy(&texel, p, sizeof texel);
+        r += units[texel & 0xff];
+        g += units[(texel >> 8) & 0xff];
+        b += units[(texel >> 16) & 0xff];
+    }
+    return {r, g, b};
 }
 
 }  // namespace
@@ -375,22 +406,37 @@ std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const M
 
 std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool, MipColour colour)
 {
-    if (colour != MipColour::Srgb) {
-        return Average(image, pool, [](const std::uint8_t* p) {
-            return std::array<float, 3>{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-        });
-    }
+    // Every byte's value (the sRGB table's or byte / 255, as floats) is 0 or at
+    // least 2^-12 and so a whole multiple of 2^-35; a row's sum (a side is at
+    // most 65535) stays under 2^16 and needs at most 51 bits. The double sum
+    // is therefore exact in any order, and the same sum in whole units of
+    // 2^-35 is that double exactly, made with integer adds that do not wait
+    // on each other's rounding.
+    constexpr int kFractionBits = 35;
+    std::array<std::int64_t, 256> units{};
     const float* toLinear = SrgbToLinearTable();
-    return Average(image, pool, [toLinear](const std::uint8_t* p) {
-        return std::array<float, 3>{toLinear[p[0]], toLinear[p[1]], toLinear[p[2]]};
+    for (int i = 0; i < 256; ++i) {
+        const float value = colour == MipColour::Srgb ? toLinear[i] : i / 255.0f;
+        units[std::size_t(i)] = std::int64_t(std::ldexp(double(value), kFractionBits));
+    }
+    return Average(image, pool, [&units](const std::uint8_t* p, int width) {
+        const std::array<std::int64_t, 3> sum = SumRowUnits(p, width, units.data());
+        return std::array<double, 3>{std::ldexp(double(sum[0]), -kFractionBits),
+                                     std::ldexp(double(sum[1]), -kFractionBits),
+                                     std::ldexp(double(sum[2]), -kFractionBits)};
     });
 }
 
 std::array<float, 3> AverageLinearColour(const FloatImage& image, ThreadPool& pool)
 {
-    return Average(image, pool, [](const float* p) {
-        return std::array<float, 3>{std::clamp(p[0], 0.0f, 1.0f), std::clamp(p[1], 0.0f, 1.0f),
-                                    std::clamp(p[2], 0.0f, 1.0f)};
+    return Average(image, pool, [](const float* p, int width) {
+        double r = 0, g = 0, b = 0;
+        for (int x = 0; x < width; ++x, p += 4) {
+            r += std::clamp(p[0], 0.0f, 1.0f);
+            g += std::clamp(p[1], 0.0f, 1.0f);
+            b += std::clamp(p[2], 0.0f, 1.0f);
+        }
+        return std::array<double, 3>{r, g, b};
     });
 }
 

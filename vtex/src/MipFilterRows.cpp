@@ -1,6 +1,7 @@
 #include "MipFilterRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VTEX_X86_FILTER 1
@@ -34,6 +35,16 @@ void Down(const float* const* rows, const float* weight, int taps, std::size_t c
         const float* row = rows[k];
         for (std::size_t i = 0; i < count; ++i)
             sum[i] += w * row[i];
+    }
+}
+
+void LoadSrgb(const std::uint8_t* in, std::size_t pixels, const float* toLinear, float* out)
+{
+    for (std::size_t x = 0; x < pixels; ++x, in += 4, out += 4) {
+        out[0] = toLinear[in[0]];
+        out[1] = toLinear[in[1]];
+        out[2] = toLinear[in[2]];
+        out[3] = in[3] * (1.0f / 255.0f);
     }
 }
 
@@ -125,6 +136,30 @@ __attribute__((target("avx2"))) void Avx2Down(const float* const* rows, const fl
     }
 }
 
+// One pixel a register: the three table values put in their lanes, alpha
+// (and the colour bytes, whose lanes are then replaced) converted and
+// multiplied as the plain loop does, and the pixel stored at once rather than
+// a float at a time.
+__attribute__((target("avx2"))) inline __m128 Avx2LoadSrgbPixel(const std::uint8_t* in, const float* toLinear,
+                                                                __m128 scale)
+{
+    int bytes;
+    std::memcpy(&bytes, in, sizeof bytes);
+    const __m128 alpha = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes))), scale);
+    __m128 colour = _mm_load_ss(toLinear + in[0]);
+    colour = _mm_insert_ps(colour, _mm_load_ss(toLinear + in[1]), 0x10);
+    colour = _mm_insert_ps(colour, _mm_load_ss(toLinear + in[2]), 0x20);
+    return _mm_blend_ps(colour, alpha, 0x8);
+}
+
+__attribute__((target("avx2"))) void Avx2LoadSrgb(const std::uint8_t* in, std::size_t pixels, const float* toLinear,
+                                                  float* out)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+    for (std::size_t x = 0; x < pixels; ++x, in += 4, out += 4)
+        _mm_storeu_ps(out, Avx2LoadSrgbPixel(in, toLinear, scale));
+}
+
 #endif
 
 }  // namespace
@@ -134,11 +169,11 @@ MipFilterKernels MipFilterKernelsFor(SimdLevel level)
 #if VTEX_X86_FILTER
     static const bool avx2 = SimdLevelRuns(SimdLevel::Avx2);
     if (level == SimdLevel::Avx2 && avx2)
-        return {Avx2Across, Avx2Down};
+        return {Avx2Across, Avx2Down, Avx2LoadSrgb};
 #else
     (void)level;
 #endif
-    return {Across, Down};
+    return {Across, Down, LoadSrgb};
 }
 
 }  // namespace vtex

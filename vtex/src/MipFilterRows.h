@@ -3,6 +3,7 @@
 #include "PaletteError.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vtex {
 
@@ -19,6 +20,9 @@ struct MipFilterKernels {
     // sum[i] = 0 + weight[0] * rows[0][i] + ... + weight[taps - 1] * rows[taps - 1][i],
     // added in that order, for i below count.
     void (*down)(const float* const* rows, const float* weight, int taps, std::size_t count, float* sum);
+    // A row of RGBA bytes to floats: colour through the 256-entry table, alpha
+    // as byte * (1 / 255).
+    void (*loadSrgb)(const std::uint8_t* in, std::size_t pixels, const float* toLinear, float* out);
 };
 
 // The kernels for a level that SimdLevelRuns; the plain ones otherwise.

@@ -7,8 +7,10 @@
 
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace vtex;
 using namespace vtex::test;
@@ -39,6 +41,42 @@ private slots:
         QCOMPARE(int(LinearToSrgb(-1.0f)), 0);
         QCOMPARE(int(LinearToSrgb(2.0f)), 255);
         QCOMPARE(int(LinearToSrgb(std::nanf(""))), 0);
+    }
+
+    // A row's colours take the same codes as single values, on both sides of
+    // every code's edge and outside 0..1.
+    void rowsEncodeAsSingleValues()
+    {
+        std::vector<float> values = {-INFINITY, -1.0f, -0.0f, 0.0f, 1e-30f, 1.0f, 1.0000001f, 2.0f, INFINITY,
+                                     std::nanf(""), -std::nanf("")};
+        for (int i = 0; i <= 1'100'000; ++i)
+            values.push_back(float(i) * 1e-6f - 0.05f);
+        for (int code = 0; code < 255; ++code) {  // the smallest value of the next code, and those around it
+            float below = SrgbToLinear(std::uint8_t(code)), edge = SrgbToLinear(std::uint8_t(code + 1));
+            while (std::nextafter(below, 2.0f) < edge) {
+                const float middle = below + (edge - below) / 2;
+                (LinearToSrgb(middle) > code ? edge : below) = middle;
+            }
+            for (int step = 0; step < 8; ++step)
+                edge = std::nextafter(edge, -1.0f);
+            for (int step = 0; step < 16; ++step, edge = std::nextafter(edge, 2.0f))
+                values.push_back(edge);
+        }
+        std::vector<float> rgba;
+        for (float v : values)
+            rgba.insert(rgba.end(), {v, v, v, 0.5f});
+        std::vector<std::uint8_t> bytes(rgba.size());
+        EncodeLinearRow(rgba.data(), values.size(), bytes.data());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int expected = LinearToSrgb(values[i]);
+            for (int c = 0; c < 3; ++c) {
+                if (bytes[i * 4 + std::size_t(c)] != expected)
+                    QFAIL(qPrintable(QString("%1 made %2, not %3")
+                                         .arg(double(values[i]), 0, 'g', 9)
+                                         .arg(bytes[i * 4 + std::size_t(c)])
+                                         .arg(expected)));
+            }
+        }
     }
 
     void fullChainCount_data()
@@ -179,6 +217,9 @@ private slots:
         QTest::newRow("clamped, DXT5") << 256 << 1024 << true << true << false << 2;
         QTest::newRow("box filter, wide") << 1024 << 128 << false << false << true << 5;
         QTest::newRow("small, one thread") << 64 << 32 << true << false << false << 1;
+        // 4 MB: level 0 lies in 2 MB pages where the system has them, and its
+        // rows are handed back from inside those pages.
+        QTest::newRow("large pages, DXT1") << 2048 << 512 << false << false << false << 4;
     }
 
     void texturesMadeInBandsMatchTheWholeChain()
@@ -231,6 +272,38 @@ private slots:
         QCOMPARE(grey[2], 1.0f);
         const auto half = AverageLinearColour(FromRows(2, 1, {0, 255}), pool);
         QCOMPARE(half[0], 0.5f);
+    }
+
+    // Every byte value of a small image in every channel: the average is the
+    // plain sum of the texels' values (exact at this size) over the count.
+    void averageColourIsThePlainSum_data()
+    {
+        QTest::addColumn<bool>("srgb");
+        QTest::newRow("srgb") << true;
+        QTest::newRow("linear") << false;
+    }
+
+    void averageColourIsThePlainSum()
+    {
+        QFETCH(bool, srgb);
+        const int width = 61, height = 37;
+        RgbaImage image = MakeSolid(width, height, 0, 0, 0);
+        std::uint32_t state = 12345;
+        for (std::size_t i = 0; i < image.ByteCount(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            image.pixels[i] = std::uint8_t(state >> 24);
+        }
+        std::array<double, 3> sum{};
+        for (std::size_t i = 0; i < image.ByteCount(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint8_t byte = image.pixels[i + c];
+                sum[c] += srgb ? SrgbToLinear(byte) : byte / 255.0f;
+            }
+        }
+        ThreadPool pool(3);
+        const auto average = AverageLinearColour(image, pool, srgb ? MipColour::Srgb : MipColour::Linear);
+        for (std::size_t c = 0; c < 3; ++c)
+            QCOMPARE(average[c], float(sum[c] / (double(width) * height)));
     }
 };
 
