@@ -95,22 +95,40 @@ __attribute__((target("avx2,fma"))) inline __m256 SquaredDistances(__m256 pr, __
     return _mm256_fmadd_ps(db, db, _mm256_fmadd_ps(dg, dg, _mm256_mul_ps(dr, dr)));
 }
 
+// The least of four entries' distances, as a tree: min is exact, so the
+// same as the scalar loop's running minimum, with a shorter chain.
+__attribute__((target("avx2,fma"))) inline __m256 Least(const __m256 e[4])
+{
+    return _mm256_min_ps(_mm256_min_ps(e[0], e[1]), _mm256_min_ps(e[2], e[3]));
+}
+
+// The total of the counted pixels' least distances. Each is an integer below
+// 2^24 and so is their total, so adding them as integers gives the scalar
+// kernel's number; the integer sums are shorter chains than float ones.
+__attribute__((target("avx2,fma"))) inline int CountedTotal(__m256 least0, __m256 least1, const BlockPixels& pixels)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 counted0 = _mm256_cmp_ps(_mm256_load_ps(pixels.weight), zero, _CMP_NEQ_UQ);
+    const __m256 counted1 = _mm256_cmp_ps(_mm256_load_ps(pixels.weight + 8), zero, _CMP_NEQ_UQ);
+    const __m256i sum = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_and_ps(least0, counted0)),
+                                         _mm256_cvttps_epi32(_mm256_and_ps(least1, counted1)));
+    __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(total);
+}
+
 __attribute__((target("avx2,fma"))) int Avx2PaletteError(const BlockPixels& pixels, const Palette& palette)
 {
-    __m256 best0 = _mm256_set1_ps(1e30f), best1 = best0;
-    for (int k = 0; k < 4; ++k) {
-        const __m256 pr = _mm256_set1_ps(palette.r[k]);
-        const __m256 pg = _mm256_set1_ps(palette.g[k]);
-        const __m256 pb = _mm256_set1_ps(palette.b[k]);
-        best0 = _mm256_min_ps(best0, SquaredDistances(pr, pg, pb, pixels, 0));
-        best1 = _mm256_min_ps(best1, SquaredDistances(pr, pg, pb, pixels, 8));
+    __m256 least[2];
+    for (int half = 0; half < 2; ++half) {
+        __m256 e[4];
+        for (int k = 0; k < 4; ++k)
+            e[k] = SquaredDistances(_mm256_set1_ps(palette.r[k]), _mm256_set1_ps(palette.g[k]),
+                                    _mm256_set1_ps(palette.b[k]), pixels, 8 * half);
+        least[half] = Least(e);
     }
-    const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best0, _mm256_load_ps(pixels.weight)),
-                                     _mm256_mul_ps(best1, _mm256_load_ps(pixels.weight + 8)));
-    __m128 total = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
-    total = _mm_add_ps(total, _mm_movehl_ps(total, total));
-    total = _mm_add_ss(total, _mm_shuffle_ps(total, total, 1));
-    return int(_mm_cvtss_f32(total));
+    return CountedTotal(least[0], least[1], pixels);
 }
 
 template <typename Planes>
@@ -129,9 +147,7 @@ __attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels&
     const float* pixel[3] = {ChannelOf(pixels, channel), ChannelOf(pixels, other1), ChannelOf(pixels, other2)};
     const float* entry[3] = {ChannelOf(first, channel), ChannelOf(first, other1), ChannelOf(first, other2)};
     const float* secondEntry = ChannelOf(second, channel);
-    __m256 best[2][2];
-    for (auto& pair : best)
-        pair[0] = pair[1] = _mm256_set1_ps(1e30f);
+    __m256 e[2][2][4];  // [palette][half][entry]
     for (int k = 0; k < 4; ++k) {
         const __m256 p1 = _mm256_set1_ps(entry[1][k]), p2 = _mm256_set1_ps(entry[2][k]);
         const __m256 pc[2] = {_mm256_set1_ps(entry[0][k]), _mm256_set1_ps(secondEntry[k])};
@@ -143,18 +159,12 @@ __attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels&
             const __m256 c = _mm256_load_ps(pixel[0] + at);
             for (int which = 0; which < 2; ++which) {
                 const __m256 d = _mm256_sub_ps(pc[which], c);
-                best[which][half] = _mm256_min_ps(best[which][half], _mm256_fmadd_ps(d, d, rest));
+                e[which][half][k] = _mm256_fmadd_ps(d, d, rest);
             }
         }
     }
-    for (int which = 0; which < 2; ++which) {
-        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best[which][0], _mm256_load_ps(pixels.weight)),
-                                         _mm256_mul_ps(best[which][1], _mm256_load_ps(pixels.weight + 8)));
-        __m128 total = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
-        total = _mm_add_ps(total, _mm_movehl_ps(total, total));
-        total = _mm_add_ss(total, _mm_shuffle_ps(total, total, 1));
-        errors[which] = int(_mm_cvtss_f32(total));
-    }
+    for (int which = 0; which < 2; ++which)
+        errors[which] = CountedTotal(Least(e[which][0]), Least(e[which][1]), pixels);
 }
 
 // The nearest of four entries as a knock-out: 0 against 1 and 2 against 3,
