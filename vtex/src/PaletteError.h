@@ -6,18 +6,31 @@ namespace vtex {
 
 // A 4 x 4 block's pixels channel by channel, with a weight of 0 for pixels
 // that lie outside the image (1 for the others).
+// The same pixels as 16-bit fields for the AVX2 kernels: red in the low and
+// green in the high half of redGreen, blue in the low half of blue, and
+// counted all ones for a pixel that counts (PackPixels fills them).
 struct BlockPixels {
     alignas(32) float r[16];
     alignas(32) float g[16];
     alignas(32) float b[16];
     alignas(32) float weight[16];
+    alignas(32) std::int32_t redGreen[16];
+    alignas(32) std::int32_t blue[16];
+    alignas(32) std::int32_t counted[16];
 };
 
 // The four colours a colour block decodes to. A three-colour palette repeats
-// its third entry as the fourth.
+// its third entry as the fourth. redGreen and blue: the entries packed as the
+// pixels' (PackPalette fills them).
 struct Palette {
     float r[4], g[4], b[4];
+    std::int32_t redGreen[4], blue[4];
 };
+
+// Fill the packed fields from the float ones (whole numbers from 0 to 255,
+// weights 0 or 1).
+void PackPixels(BlockPixels& pixels);
+void PackPalette(Palette& palette);
 
 // The instruction sets the error kernel is built for. Every value that the
 // kernels add up is an integer below 2^24, so floats hold it exactly and every

@@ -129,6 +129,8 @@ private slots:
                 pixels.b[i] = ties ? (palette.b[a] + palette.b[b]) / 2 : float(byte(random));
                 pixels.weight[i] = byte(random) < 16 ? 0.0f : 1.0f;
             }
+            PackPixels(pixels);
+            PackPalette(palette);
             QCOMPARE(vector.error(pixels, palette), scalar.error(pixels, palette));
             QCOMPARE(vector.nearest(pixels, palette), scalar.nearest(pixels, palette));
             // The pair: a second palette that differs in one channel.
@@ -137,6 +139,7 @@ private slots:
             float* entry = channel == 0 ? other.r : channel == 1 ? other.g : other.b;
             for (int k = 0; k < 4; ++k)
                 entry[k] = float(ties ? byte(random) & ~1 : byte(random));
+            PackPalette(other);
             int errors[2] = {-1, -1};
             vector.errorPair(pixels, palette, other, channel, errors);
             QCOMPARE(errors[0], scalar.error(pixels, palette));
