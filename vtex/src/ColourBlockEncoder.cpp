@@ -57,21 +57,17 @@ int ColourOf(const int q[3])
 // half in three-colour mode, whose fourth entry (transparent black) an
 // opaque block never uses and which repeats the half here, so that the
 // nearest entry is never the fourth. Integer arithmetic, as the decoder's.
-// A channel's four entries, as floats and in their packed fields.
+// A channel's four entries in their packed fields.
 template <int channel>
 void SetChannelEntries(Palette& palette, const int value[4])
 {
     for (int k = 0; k < 4; ++k) {
-        if constexpr (channel == 0) {
-            palette.r[k] = float(value[k]);
+        if constexpr (channel == 0)
             palette.redGreen[k] = (palette.redGreen[k] & ~0xffff) | value[k];
-        } else if constexpr (channel == 1) {
-            palette.g[k] = float(value[k]);
+        else if constexpr (channel == 1)
             palette.redGreen[k] = (palette.redGreen[k] & 0xffff) | (value[k] << 16);
-        } else {
-            palette.b[k] = float(value[k]);
+        else
             palette.blue[k] = value[k];
-        }
     }
 }
 

@@ -16,9 +16,9 @@ int ScalarPaletteError(const BlockPixels& pixels, const Palette& palette)
     for (int i = 0; i < 16; ++i) {
         float best = 1e30f;
         for (int k = 0; k < 4; ++k) {
-            const float dr = palette.r[k] - pixels.r[i];
-            const float dg = palette.g[k] - pixels.g[i];
-            const float db = palette.b[k] - pixels.b[i];
+            const float dr = palette.Red(k) - pixels.r[i];
+            const float dg = palette.Green(k) - pixels.g[i];
+            const float db = palette.Blue(k) - pixels.b[i];
             best = std::min(best, dr * dr + dg * dg + db * db);
         }
         total += best * pixels.weight[i];
@@ -33,9 +33,9 @@ std::uint32_t ScalarNearestIndices(const BlockPixels& pixels, const Palette& pal
         float best = 1e30f;
         int entry = 0;
         for (int k = 0; k < 4; ++k) {
-            const float dr = palette.r[k] - pixels.r[i];
-            const float dg = palette.g[k] - pixels.g[i];
-            const float db = palette.b[k] - pixels.b[i];
+            const float dr = palette.Red(k) - pixels.r[i];
+            const float dg = palette.Green(k) - pixels.g[i];
+            const float db = palette.Blue(k) - pixels.b[i];
             const float e = dr * dr + dg * dg + db * db;
             if (e < best) {
                 best = e;
@@ -64,9 +64,9 @@ __attribute__((target("sse2"))) int Sse2PaletteError(const BlockPixels& pixels, 
     for (int group = 0; group < 4; ++group)
         best[group] = _mm_set1_ps(1e30f);
     for (int k = 0; k < 4; ++k) {
-        const __m128 pr = _mm_set1_ps(palette.r[k]);
-        const __m128 pg = _mm_set1_ps(palette.g[k]);
-        const __m128 pb = _mm_set1_ps(palette.b[k]);
+        const __m128 pr = _mm_set1_ps(palette.Red(k));
+        const __m128 pg = _mm_set1_ps(palette.Green(k));
+        const __m128 pb = _mm_set1_ps(palette.Blue(k));
         for (int group = 0; group < 4; ++group) {
             const __m128 dr = _mm_sub_ps(pr, _mm_load_ps(pixels.r + 4 * group));
             const __m128 dg = _mm_sub_ps(pg, _mm_load_ps(pixels.g + 4 * group));
@@ -172,9 +172,9 @@ __attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixe
         const __m128 b = _mm_load_ps(pixels.b + 4 * group);
         __m128 e[4];
         for (int k = 0; k < 4; ++k) {
-            const __m128 dr = _mm_sub_ps(_mm_set1_ps(palette.r[k]), r);
-            const __m128 dg = _mm_sub_ps(_mm_set1_ps(palette.g[k]), g);
-            const __m128 db = _mm_sub_ps(_mm_set1_ps(palette.b[k]), b);
+            const __m128 dr = _mm_sub_ps(_mm_set1_ps(palette.Red(k)), r);
+            const __m128 dg = _mm_sub_ps(_mm_set1_ps(palette.Green(k)), g);
+            const __m128 db = _mm_sub_ps(_mm_set1_ps(palette.Blue(k)), b);
             e[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dr, dr), _mm_mul_ps(dg, dg)), _mm_mul_ps(db, db));
         }
         const __m128 one = _mm_cmplt_ps(e[1], e[0]), three = _mm_cmplt_ps(e[3], e[2]);
@@ -222,14 +222,6 @@ void PackPixels(BlockPixels& pixels)
         pixels.redGreen[i] = std::int32_t(pixels.r[i]) | (std::int32_t(pixels.g[i]) << 16);
         pixels.blue[i] = std::int32_t(pixels.b[i]);
         pixels.counted[i] = pixels.weight[i] != 0.0f ? -1 : 0;
-    }
-}
-
-void PackPalette(Palette& palette)
-{
-    for (int k = 0; k < 4; ++k) {
-        palette.redGreen[k] = std::int32_t(palette.r[k]) | (std::int32_t(palette.g[k]) << 16);
-        palette.blue[k] = std::int32_t(palette.b[k]);
     }
 }
 

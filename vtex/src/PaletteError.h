@@ -19,18 +19,25 @@ struct BlockPixels {
     alignas(32) std::int32_t counted[16];
 };
 
-// The four colours a colour block decodes to. A three-colour palette repeats
-// its third entry as the fourth. redGreen and blue: the entries packed as the
-// pixels' (PackPalette fills them).
+// The four colours a colour block decodes to, each entry's channels (0 to
+// 255) packed as the pixels' 16-bit fields. A three-colour palette repeats
+// its third entry as the fourth.
 struct Palette {
-    float r[4], g[4], b[4];
     std::int32_t redGreen[4], blue[4];
+
+    float Red(int k) const { return float(redGreen[k] & 0xffff); }
+    float Green(int k) const { return float(redGreen[k] >> 16); }
+    float Blue(int k) const { return float(blue[k]); }
+    void Set(int k, int r, int g, int b)
+    {
+        redGreen[k] = r | (g << 16);
+        blue[k] = b;
+    }
 };
 
-// Fill the packed fields from the float ones (whole numbers from 0 to 255,
+// Fills the packed fields from the float ones (whole numbers from 0 to 255,
 // weights 0 or 1).
 void PackPixels(BlockPixels& pixels);
-void PackPalette(Palette& palette);
 
 // The instruction sets the error kernel is built for. Every value that the
 // kernels add up is an integer below 2^24, so floats hold it exactly and every
