@@ -52,11 +52,6 @@ int ColourOf(const int q[3])
     return (q[0] << kShift[0]) | (q[1] << kShift[1]) | q[2];
 }
 
-// One channel of the decoder's palette from two expanded endpoint values:
-// the endpoints and their thirds in four-colour mode; the endpoints and their
-// half in three-colour mode, whose fourth entry (transparent black) an
-// opaque block never uses and which repeats the half here, so that the
-// nearest entry is never the fourth. Integer arithmetic, as the decoder's.
 // A channel's four entries in their packed fields.
 template <int channel>
 void SetChannelEntries(Palette& palette, const int value[4])
@@ -71,6 +66,13 @@ void SetChannelEntries(Palette& palette, const int value[4])
     }
 }
 
+// One channel of the decoder's palette from two expanded endpoint values:
+// the endpoints and their thirds in four-colour mode; the endpoints and their
+// half in three-colour mode, whose fourth entry (transparent black) an
+// opaque block never uses and which repeats the half here, so that the
+// nearest entry is never the fourth. Integer arithmetic, as the decoder's.
+// (One branch on the channel, then plain stores: a loop that picks the
+// field per entry was built through memory and stalled the search.)
 inline void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
 {
     const int third = fourColour ? (2 * a + b) / 3 : (a + b) / 2;
@@ -114,12 +116,14 @@ __attribute__((target("sse2"))) BlockPixels ValidPixelsSse2(const std::uint8_t p
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * group));
         _mm_store_ps(valid.r + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(p, byte)));
         _mm_store_ps(valid.g + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), byte)));
-        _mm_store_ps(valid.b + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), byte)));
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), byte);
+        _mm_store_ps(valid.b + 4 * group, _mm_cvtepi32_ps(blue));
         const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
         _mm_store_ps(valid.weight + 4 * group, _mm_and_ps(_mm_castsi128_ps(counted), _mm_set1_ps(1.0f)));
-        const __m128i redGreen = _mm_or_si128(_mm_and_si128(p, byte), _mm_and_si128(_mm_slli_epi32(p, 8), _mm_set1_epi32(0xff0000)));
+        const __m128i redGreen =
+            _mm_or_si128(_mm_and_si128(p, byte), _mm_and_si128(_mm_slli_epi32(p, 8), _mm_set1_epi32(0xff0000)));
         _mm_store_si128(reinterpret_cast<__m128i*>(valid.redGreen + 4 * group), redGreen);
-        _mm_store_si128(reinterpret_cast<__m128i*>(valid.blue + 4 * group), _mm_and_si128(_mm_srli_epi32(p, 16), byte));
+        _mm_store_si128(reinterpret_cast<__m128i*>(valid.blue + 4 * group), blue);
         _mm_store_si128(reinterpret_cast<__m128i*>(valid.counted + 4 * group), counted);
     }
     return valid;

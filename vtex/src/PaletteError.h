@@ -5,10 +5,10 @@
 namespace vtex {
 
 // A 4 x 4 block's pixels channel by channel, with a weight of 0 for pixels
-// that lie outside the image (1 for the others).
-// The same pixels as 16-bit fields for the AVX2 kernels: red in the low and
-// green in the high half of redGreen, blue in the low half of blue, and
-// counted all ones for a pixel that counts (PackPixels fills them).
+// that lie outside the image (1 for the others); and the same pixels as
+// 16-bit fields for the AVX2 kernels: red in the low and green in the high
+// half of redGreen, blue in the low half of blue, and counted all ones for a
+// pixel that counts (PackPixels fills them).
 struct BlockPixels {
     alignas(32) float r[16];
     alignas(32) float g[16];
