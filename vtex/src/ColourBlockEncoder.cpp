@@ -52,27 +52,41 @@ int ColourOf(const int q[3])
     return (q[0] << kShift[0]) | (q[1] << kShift[1]) | q[2];
 }
 
+// A channel's four entries in their packed fields.
+template <int channel>
+void SetChannelEntries(Palette& palette, const int value[4])
+{
+    for (int k = 0; k < 4; ++k) {
+        if constexpr (channel == 0)
+            palette.redGreen[k] = (palette.redGreen[k] & ~0xffff) | value[k];
+        else if constexpr (channel == 1)
+            palette.redGreen[k] = (palette.redGreen[k] & 0xffff) | (value[k] << 16);
+        else
+            palette.blue[k] = value[k];
+    }
+}
+
 // One channel of the decoder's palette from two expanded endpoint values:
 // the endpoints and their thirds in four-colour mode; the endpoints and their
 // half in three-colour mode, whose fourth entry (transparent black) an
 // opaque block never uses and which repeats the half here, so that the
 // nearest entry is never the fourth. Integer arithmetic, as the decoder's.
-void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
+// (One branch on the channel, then plain stores: a loop that picks the
+// field per entry was built through memory and stalled the search.)
+inline void SetPaletteChannel(Palette& palette, int channel, int a, int b, bool fourColour)
 {
-    float* entry = channel == 0 ? palette.r : channel == 1 ? palette.g : palette.b;
-    entry[0] = float(a);
-    entry[1] = float(b);
-    if (fourColour) {
-        entry[2] = float((2 * a + b) / 3);
-        entry[3] = float((a + 2 * b) / 3);
-    } else {
-        entry[2] = entry[3] = float((a + b) / 2);
+    const int third = fourColour ? (2 * a + b) / 3 : (a + b) / 2;
+    const int value[4] = {a, b, third, fourColour ? (a + 2 * b) / 3 : third};
+    switch (channel) {
+    case 0: SetChannelEntries<0>(palette, value); break;
+    case 1: SetChannelEntries<1>(palette, value); break;
+    default: SetChannelEntries<2>(palette, value); break;
     }
 }
 
 Palette MakePalette(int c0, int c1, bool fourColour)
 {
-    Palette palette;
+    Palette palette{};
     for (int channel = 0; channel < 3; ++channel)
         SetPaletteChannel(palette, channel, Expand(channel, ChannelOf(c0, channel)),
                           Expand(channel, ChannelOf(c1, channel)), fourColour);
@@ -88,6 +102,7 @@ BlockPixels ValidPixels(const std::uint8_t pixels[64], int mask)
         valid.b[i] = pixels[i * 4 + 2];
         valid.weight[i] = (mask & (1 << i)) ? 1.0f : 0.0f;
     }
+    PackPixels(valid);
     return valid;
 }
 
@@ -101,9 +116,15 @@ __attribute__((target("sse2"))) BlockPixels ValidPixelsSse2(const std::uint8_t p
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * group));
         _mm_store_ps(valid.r + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(p, byte)));
         _mm_store_ps(valid.g + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), byte)));
-        _mm_store_ps(valid.b + 4 * group, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), byte)));
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), byte);
+        _mm_store_ps(valid.b + 4 * group, _mm_cvtepi32_ps(blue));
         const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
         _mm_store_ps(valid.weight + 4 * group, _mm_and_ps(_mm_castsi128_ps(counted), _mm_set1_ps(1.0f)));
+        const __m128i redGreen =
+            _mm_or_si128(_mm_and_si128(p, byte), _mm_and_si128(_mm_slli_epi32(p, 8), _mm_set1_epi32(0xff0000)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(valid.redGreen + 4 * group), redGreen);
+        _mm_store_si128(reinterpret_cast<__m128i*>(valid.blue + 4 * group), blue);
+        _mm_store_si128(reinterpret_cast<__m128i*>(valid.counted + 4 * group), counted);
     }
     return valid;
 }
@@ -163,13 +184,11 @@ struct Search {
     // back unless they do better.
     bool TryChannel(int channel, int a, int b)
     {
-        float* entry = channel == 0 ? current.r : channel == 1 ? current.g : current.b;
-        float saved[4];
-        std::copy(entry, entry + 4, saved);
         SetPaletteChannel(current, channel, Expand(channel, a), Expand(channel, b), fourColour);
         const int trialError = kernels.error(*pixels, current);
         if (trialError >= error) {
-            std::copy(saved, saved + 4, entry);
+            SetPaletteChannel(current, channel, Expand(channel, q[0][channel]), Expand(channel, q[1][channel]),
+                              fourColour);
             return false;
         }
         error = trialError;

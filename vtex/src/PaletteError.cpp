@@ -16,9 +16,9 @@ int ScalarPaletteError(const BlockPixels& pixels, const Palette& palette)
     for (int i = 0; i < 16; ++i) {
         float best = 1e30f;
         for (int k = 0; k < 4; ++k) {
-            const float dr = palette.r[k] - pixels.r[i];
-            const float dg = palette.g[k] - pixels.g[i];
-            const float db = palette.b[k] - pixels.b[i];
+            const float dr = palette.Red(k) - pixels.r[i];
+            const float dg = palette.Green(k) - pixels.g[i];
+            const float db = palette.Blue(k) - pixels.b[i];
             best = std::min(best, dr * dr + dg * dg + db * db);
         }
         total += best * pixels.weight[i];
@@ -33,9 +33,9 @@ std::uint32_t ScalarNearestIndices(const BlockPixels& pixels, const Palette& pal
         float best = 1e30f;
         int entry = 0;
         for (int k = 0; k < 4; ++k) {
-            const float dr = palette.r[k] - pixels.r[i];
-            const float dg = palette.g[k] - pixels.g[i];
-            const float db = palette.b[k] - pixels.b[i];
+            const float dr = palette.Red(k) - pixels.r[i];
+            const float dg = palette.Green(k) - pixels.g[i];
+            const float db = palette.Blue(k) - pixels.b[i];
             const float e = dr * dr + dg * dg + db * db;
             if (e < best) {
                 best = e;
@@ -64,9 +64,9 @@ __attribute__((target("sse2"))) int Sse2PaletteError(const BlockPixels& pixels, 
     for (int group = 0; group < 4; ++group)
         best[group] = _mm_set1_ps(1e30f);
     for (int k = 0; k < 4; ++k) {
-        const __m128 pr = _mm_set1_ps(palette.r[k]);
-        const __m128 pg = _mm_set1_ps(palette.g[k]);
-        const __m128 pb = _mm_set1_ps(palette.b[k]);
+        const __m128 pr = _mm_set1_ps(palette.Red(k));
+        const __m128 pg = _mm_set1_ps(palette.Green(k));
+        const __m128 pb = _mm_set1_ps(palette.Blue(k));
         for (int group = 0; group < 4; ++group) {
             const __m128 dr = _mm_sub_ps(pr, _mm_load_ps(pixels.r + 4 * group));
             const __m128 dg = _mm_sub_ps(pg, _mm_load_ps(pixels.g + 4 * group));
@@ -83,78 +83,79 @@ __attribute__((target("sse2"))) int Sse2PaletteError(const BlockPixels& pixels, 
     return int(_mm_cvtss_f32(total));
 }
 
-// Eight pixels' squared distances to an entry. The differences and their
-// squares are integers below 2^24, so the fused multiply-adds round nothing:
-// the same sums as separate products and additions.
-__attribute__((target("avx2,fma"))) inline __m256 SquaredDistances(__m256 pr, __m256 pg, __m256 pb,
-                                                                   const BlockPixels& pixels, int first)
+// Eight pixels' squared distances to an entry, from the 16-bit fields: the
+// differences (below 256 in size) and the sums of their squares (below 2^18)
+// are exact integers, the same numbers as the float kernels'.
+__attribute__((target("avx2,fma"))) inline __m256i SquaredDistances(__m256i redGreen, __m256i blue,
+                                                                    const BlockPixels& pixels, int first)
 {
-    const __m256 dr = _mm256_sub_ps(pr, _mm256_load_ps(pixels.r + first));
-    const __m256 dg = _mm256_sub_ps(pg, _mm256_load_ps(pixels.g + first));
-    const __m256 db = _mm256_sub_ps(pb, _mm256_load_ps(pixels.b + first));
-    return _mm256_fmadd_ps(db, db, _mm256_fmadd_ps(dg, dg, _mm256_mul_ps(dr, dr)));
+    const __m256i drg =
+        _mm256_sub_epi16(redGreen, _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.redGreen + first)));
+    const __m256i db = _mm256_sub_epi16(blue, _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.blue + first)));
+    return _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+}
+
+// The least of four entries' distances, as a tree: the same as the scalar
+// loop's running minimum, in a shorter chain.
+__attribute__((target("avx2,fma"))) inline __m256i Least(const __m256i e[4])
+{
+    return _mm256_min_epi32(_mm256_min_epi32(e[0], e[1]), _mm256_min_epi32(e[2], e[3]));
+}
+
+// The total of the counted pixels' least distances, every one an integer
+// below 2^24 and so their total: the scalar kernel's number.
+__attribute__((target("avx2,fma"))) inline int CountedTotal(__m256i least0, __m256i least1, const BlockPixels& pixels)
+{
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_and_si256(least0, _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.counted))),
+        _mm256_and_si256(least1, _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.counted + 8))));
+    __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(total);
 }
 
 __attribute__((target("avx2,fma"))) int Avx2PaletteError(const BlockPixels& pixels, const Palette& palette)
 {
-    __m256 best0 = _mm256_set1_ps(1e30f), best1 = best0;
-    for (int k = 0; k < 4; ++k) {
-        const __m256 pr = _mm256_set1_ps(palette.r[k]);
-        const __m256 pg = _mm256_set1_ps(palette.g[k]);
-        const __m256 pb = _mm256_set1_ps(palette.b[k]);
-        best0 = _mm256_min_ps(best0, SquaredDistances(pr, pg, pb, pixels, 0));
-        best1 = _mm256_min_ps(best1, SquaredDistances(pr, pg, pb, pixels, 8));
+    __m256i least[2];
+    for (int half = 0; half < 2; ++half) {
+        __m256i e[4];
+        for (int k = 0; k < 4; ++k)
+            e[k] = SquaredDistances(_mm256_set1_epi32(palette.redGreen[k]), _mm256_set1_epi32(palette.blue[k]), pixels,
+                                    8 * half);
+        least[half] = Least(e);
     }
-    const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best0, _mm256_load_ps(pixels.weight)),
-                                     _mm256_mul_ps(best1, _mm256_load_ps(pixels.weight + 8)));
-    __m128 total = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
-    total = _mm_add_ps(total, _mm_movehl_ps(total, total));
-    total = _mm_add_ss(total, _mm_shuffle_ps(total, total, 1));
-    return int(_mm_cvtss_f32(total));
+    return CountedTotal(least[0], least[1], pixels);
 }
 
-template <typename Planes>
-const float* ChannelOf(const Planes& planes, int channel)
-{
-    return channel == 0 ? planes.r : channel == 1 ? planes.g : planes.b;
-}
-
-// The two other channels' squared distances are the same for both palettes
-// and worked out once; every term is an integer below 2^24, so the sums come
-// out as the single kernel's whatever their order.
+// The packed field that `channel` does not change is the same for both
+// palettes and its squares are worked out once.
 __attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels& pixels, const Palette& first,
                                                               const Palette& second, int channel, int errors[2])
 {
-    const int other1 = channel == 0 ? 1 : 0, other2 = channel == 2 ? 1 : 2;
-    const float* pixel[3] = {ChannelOf(pixels, channel), ChannelOf(pixels, other1), ChannelOf(pixels, other2)};
-    const float* entry[3] = {ChannelOf(first, channel), ChannelOf(first, other1), ChannelOf(first, other2)};
-    const float* secondEntry = ChannelOf(second, channel);
-    __m256 best[2][2];
-    for (auto& pair : best)
-        pair[0] = pair[1] = _mm256_set1_ps(1e30f);
+    const bool blue = channel == 2;
+    const std::int32_t* fixedPlane = blue ? pixels.redGreen : pixels.blue;
+    const std::int32_t* movedPlane = blue ? pixels.blue : pixels.redGreen;
+    const std::int32_t* fixedEntry = blue ? first.redGreen : first.blue;
+    const std::int32_t* movedEntry[2] = {blue ? first.blue : first.redGreen, blue ? second.blue : second.redGreen};
+    __m256i e[2][2][4];  // [palette][half][entry]
     for (int k = 0; k < 4; ++k) {
-        const __m256 p1 = _mm256_set1_ps(entry[1][k]), p2 = _mm256_set1_ps(entry[2][k]);
-        const __m256 pc[2] = {_mm256_set1_ps(entry[0][k]), _mm256_set1_ps(secondEntry[k])};
+        const __m256i fixed = _mm256_set1_epi32(fixedEntry[k]);
+        const __m256i moved[2] = {_mm256_set1_epi32(movedEntry[0][k]), _mm256_set1_epi32(movedEntry[1][k])};
         for (int half = 0; half < 2; ++half) {
             const int at = 8 * half;
-            const __m256 d1 = _mm256_sub_ps(p1, _mm256_load_ps(pixel[1] + at));
-            const __m256 d2 = _mm256_sub_ps(p2, _mm256_load_ps(pixel[2] + at));
-            const __m256 rest = _mm256_fmadd_ps(d2, d2, _mm256_mul_ps(d1, d1));
-            const __m256 c = _mm256_load_ps(pixel[0] + at);
+            const __m256i df =
+                _mm256_sub_epi16(fixed, _mm256_load_si256(reinterpret_cast<const __m256i*>(fixedPlane + at)));
+            const __m256i rest = _mm256_madd_epi16(df, df);
+            const __m256i plane = _mm256_load_si256(reinterpret_cast<const __m256i*>(movedPlane + at));
             for (int which = 0; which < 2; ++which) {
-                const __m256 d = _mm256_sub_ps(pc[which], c);
-                best[which][half] = _mm256_min_ps(best[which][half], _mm256_fmadd_ps(d, d, rest));
+                const __m256i d = _mm256_sub_epi16(moved[which], plane);
+                e[which][half][k] = _mm256_add_epi32(_mm256_madd_epi16(d, d), rest);
             }
         }
     }
-    for (int which = 0; which < 2; ++which) {
-        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(best[which][0], _mm256_load_ps(pixels.weight)),
-                                         _mm256_mul_ps(best[which][1], _mm256_load_ps(pixels.weight + 8)));
-        __m128 total = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
-        total = _mm_add_ps(total, _mm_movehl_ps(total, total));
-        total = _mm_add_ss(total, _mm_shuffle_ps(total, total, 1));
-        errors[which] = int(_mm_cvtss_f32(total));
-    }
+    for (int which = 0; which < 2; ++which)
+        errors[which] = CountedTotal(Least(e[which][0]), Least(e[which][1]), pixels);
 }
 
 // The nearest of four entries as a knock-out: 0 against 1 and 2 against 3,
@@ -171,9 +172,9 @@ __attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixe
         const __m128 b = _mm_load_ps(pixels.b + 4 * group);
         __m128 e[4];
         for (int k = 0; k < 4; ++k) {
-            const __m128 dr = _mm_sub_ps(_mm_set1_ps(palette.r[k]), r);
-            const __m128 dg = _mm_sub_ps(_mm_set1_ps(palette.g[k]), g);
-            const __m128 db = _mm_sub_ps(_mm_set1_ps(palette.b[k]), b);
+            const __m128 dr = _mm_sub_ps(_mm_set1_ps(palette.Red(k)), r);
+            const __m128 dg = _mm_sub_ps(_mm_set1_ps(palette.Green(k)), g);
+            const __m128 db = _mm_sub_ps(_mm_set1_ps(palette.Blue(k)), b);
             e[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dr, dr), _mm_mul_ps(dg, dg)), _mm_mul_ps(db, db));
         }
         const __m128 one = _mm_cmplt_ps(e[1], e[0]), three = _mm_cmplt_ps(e[3], e[2]);
@@ -190,16 +191,15 @@ __attribute__((target("avx2,fma"))) std::uint32_t Avx2NearestIndices(const Block
 {
     std::uint32_t low = 0, high = 0;
     for (int half = 0; half < 2; ++half) {
-        __m256 e[4];
+        __m256i e[4];
         for (int k = 0; k < 4; ++k)
-            e[k] = SquaredDistances(_mm256_set1_ps(palette.r[k]), _mm256_set1_ps(palette.g[k]),
-                                    _mm256_set1_ps(palette.b[k]), pixels, 8 * half);
-        const __m256 one = _mm256_cmp_ps(e[1], e[0], _CMP_LT_OQ), three = _mm256_cmp_ps(e[3], e[2], _CMP_LT_OQ);
-        const __m256 upper =
-            _mm256_cmp_ps(_mm256_min_ps(e[2], e[3]), _mm256_min_ps(e[0], e[1]), _CMP_LT_OQ);
-        const __m256 odd = _mm256_blendv_ps(one, three, upper);
-        low |= std::uint32_t(_mm256_movemask_ps(odd)) << (8 * half);
-        high |= std::uint32_t(_mm256_movemask_ps(upper)) << (8 * half);
+            e[k] = SquaredDistances(_mm256_set1_epi32(palette.redGreen[k]), _mm256_set1_epi32(palette.blue[k]), pixels,
+                                    8 * half);
+        const __m256i one = _mm256_cmpgt_epi32(e[0], e[1]), three = _mm256_cmpgt_epi32(e[2], e[3]);
+        const __m256i upper = _mm256_cmpgt_epi32(_mm256_min_epi32(e[0], e[1]), _mm256_min_epi32(e[2], e[3]));
+        const __m256i odd = _mm256_blendv_epi8(one, three, upper);
+        low |= std::uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(odd))) << (8 * half);
+        high |= std::uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(upper))) << (8 * half);
     }
     return SpreadBits(low) | (SpreadBits(high) << 1);
 }
@@ -215,6 +215,15 @@ void PaletteErrorPair(const BlockPixels& pixels, const Palette& first, const Pal
 }
 
 }  // namespace
+
+void PackPixels(BlockPixels& pixels)
+{
+    for (int i = 0; i < 16; ++i) {
+        pixels.redGreen[i] = std::int32_t(pixels.r[i]) | (std::int32_t(pixels.g[i]) << 16);
+        pixels.blue[i] = std::int32_t(pixels.b[i]);
+        pixels.counted[i] = pixels.weight[i] != 0.0f ? -1 : 0;
+    }
+}
 
 bool SimdLevelRuns(SimdLevel level)
 {

@@ -5,19 +5,39 @@
 namespace vtex {
 
 // A 4 x 4 block's pixels channel by channel, with a weight of 0 for pixels
-// that lie outside the image (1 for the others).
+// that lie outside the image (1 for the others); and the same pixels as
+// 16-bit fields for the AVX2 kernels: red in the low and green in the high
+// half of redGreen, blue in the low half of blue, and counted all ones for a
+// pixel that counts (PackPixels fills them).
 struct BlockPixels {
     alignas(32) float r[16];
     alignas(32) float g[16];
     alignas(32) float b[16];
     alignas(32) float weight[16];
+    alignas(32) std::int32_t redGreen[16];
+    alignas(32) std::int32_t blue[16];
+    alignas(32) std::int32_t counted[16];
 };
 
-// The four colours a colour block decodes to. A three-colour palette repeats
+// The four colours a colour block decodes to, each entry's channels (0 to
+// 255) packed as the pixels' 16-bit fields. A three-colour palette repeats
 // its third entry as the fourth.
 struct Palette {
-    float r[4], g[4], b[4];
+    std::int32_t redGreen[4], blue[4];
+
+    float Red(int k) const { return float(redGreen[k] & 0xffff); }
+    float Green(int k) const { return float(redGreen[k] >> 16); }
+    float Blue(int k) const { return float(blue[k]); }
+    void Set(int k, int r, int g, int b)
+    {
+        redGreen[k] = r | (g << 16);
+        blue[k] = b;
+    }
 };
+
+// Fills the packed fields from the float ones (whole numbers from 0 to 255,
+// weights 0 or 1).
+void PackPixels(BlockPixels& pixels);
 
 // The instruction sets the error kernel is built for. Every value that the
 // kernels add up is an integer below 2^24, so floats hold it exactly and every

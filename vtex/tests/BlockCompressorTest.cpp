@@ -114,29 +114,33 @@ private slots:
         std::uniform_int_distribution<int> byte(0, 255);
         for (int trial = 0; trial < 20000; ++trial) {
             BlockPixels pixels;
-            Palette palette;
             const bool ties = trial % 2;
+            int entries[3][4];  // [channel][entry]
             for (int k = 0; k < 4; ++k) {
                 // Ties: entries on even values, pixels halfway between them.
-                palette.r[k] = float(ties ? byte(random) & ~1 : byte(random));
-                palette.g[k] = float(ties ? byte(random) & ~1 : byte(random));
-                palette.b[k] = float(ties ? byte(random) & ~1 : byte(random));
+                for (auto& channel : entries)
+                    channel[k] = ties ? byte(random) & ~1 : byte(random);
             }
+            Palette palette;
+            for (int k = 0; k < 4; ++k)
+                palette.Set(k, entries[0][k], entries[1][k], entries[2][k]);
+            float* planes[3] = {pixels.r, pixels.g, pixels.b};
             for (int i = 0; i < 16; ++i) {
                 const int a = byte(random) % 4, b = byte(random) % 4;
-                pixels.r[i] = ties ? (palette.r[a] + palette.r[b]) / 2 : float(byte(random));
-                pixels.g[i] = ties ? (palette.g[a] + palette.g[b]) / 2 : float(byte(random));
-                pixels.b[i] = ties ? (palette.b[a] + palette.b[b]) / 2 : float(byte(random));
+                for (int c = 0; c < 3; ++c)
+                    planes[c][i] = ties ? float((entries[c][a] + entries[c][b]) / 2) : float(byte(random));
                 pixels.weight[i] = byte(random) < 16 ? 0.0f : 1.0f;
             }
+            PackPixels(pixels);
             QCOMPARE(vector.error(pixels, palette), scalar.error(pixels, palette));
             QCOMPARE(vector.nearest(pixels, palette), scalar.nearest(pixels, palette));
             // The pair: a second palette that differs in one channel.
             const int channel = trial % 3;
-            Palette other = palette;
-            float* entry = channel == 0 ? other.r : channel == 1 ? other.g : other.b;
             for (int k = 0; k < 4; ++k)
-                entry[k] = float(ties ? byte(random) & ~1 : byte(random));
+                entries[channel][k] = ties ? byte(random) & ~1 : byte(random);
+            Palette other;
+            for (int k = 0; k < 4; ++k)
+                other.Set(k, entries[0][k], entries[1][k], entries[2][k]);
             int errors[2] = {-1, -1};
             vector.errorPair(pixels, palette, other, channel, errors);
             QCOMPARE(errors[0], scalar.error(pixels, palette));
