@@ -268,8 +268,8 @@ void AtomicFile::Write(const void* data, std::size_t size)
 void AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
 {
 #ifdef _WIN32
-    const __int64 position = _telli64(descriptor_);
-    if (position < 0 || _lseeki64(descriptor_, __int64(offset), SEEK_SET) < 0)
+    const long long position = _telli64(descriptor_);
+    if (position < 0 || _lseeki64(descriptor_, static_cast<long long>(offset), SEEK_SET) < 0)
         throw CompileError(target_, "cannot write the file: " + ErrorText(errno));
     Write(data, size);
     if (_lseeki64(descriptor_, position, SEEK_SET) < 0)
