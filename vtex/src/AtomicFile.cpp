@@ -293,10 +293,14 @@ void AtomicFile::FlushSoFar()
 #ifndef _WIN32
     if (earlyFlush_.joinable())
         return;  // Commit flushes the rest
-    earlyFlush_ = std::thread([this] {
-        if (!FlushDescriptor(descriptor_))
-            earlyFlushError_ = errno;
-    });
+    try {
+        earlyFlush_ = std::thread([this] {
+            if (!FlushDescriptor(descriptor_))
+                earlyFlushError_ = errno;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: Commit flushes it all, as it would anyway.
+    }
 #endif
 }
 

@@ -27,8 +27,8 @@ public:
 
     // Starts flushing what is written so far to disk in the background (where
     // the system allows), so that Commit, which waits for it, has little left
-    // to flush. Bytes written later only overwrite should find their space
-    // already recorded, so that Commit need not record it.
+    // to flush: space that later writes only overwrite is then on record
+    // already, and Commit's flush need not record it.
     void FlushSoFar();
 
     // Throws CompileError when Commit could not replace the target, or should
@@ -45,7 +45,6 @@ public:
 private:
     void Discard() noexcept;
     int FinishEarlyFlush() noexcept;  // the error it met, or 0
-
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;

@@ -92,10 +92,10 @@ std::string ImageCountText(const TextureSource& source)
 }
 
 // Writes each piece of a texture at its place in the file as soon as it is
-// done, holding none of it in memory, and has the largest level, most of the
-// file and done long before the small ones, flushed to disk while those are
-// made: what Commit then flushes is only the small levels, overwriting space
-// already taken.
+// done, holding none of it in memory. The largest level, most of the file, is
+// done long before the small ones; it is flushed to disk while they are made,
+// so that Commit's flush is left only the small levels, which overwrite space
+// taken at the start.
 class VtfFileSink : public TextureSink {
 public:
     explicit VtfFileSink(AtomicFile& file) : file_(file) {}
