@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "PathText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -116,6 +117,16 @@ int CloseDescriptor(int descriptor)
 #endif
 }
 
+bool FlushDescriptor(int descriptor)
+{
+#ifdef _WIN32
+    return _commit(descriptor) == 0;
+#else
+    // Some file systems cannot flush a file and say so; that loses nothing.
+    return fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+#endif
+}
+
 // Hidden names keep this much room for their suffix within the limit on a
 // name: ".vtex-", a process id and a counter of up to ten digits each, ".tmp".
 constexpr std::size_t kHiddenSuffixRoom = 31;
@@ -225,6 +236,7 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::Discard() noexcept
 {
+    FinishEarlyFlush();
     if (descriptor_ >= 0)
         CloseDescriptor(descriptor_);
     descriptor_ = -1;
@@ -253,6 +265,52 @@ void AtomicFile::Write(const void* data, std::size_t size)
     }
 }
 
+void AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+#ifdef _WIN32
+    const long long position = _telli64(descriptor_);
+    if (position < 0 || _lseeki64(descriptor_, static_cast<long long>(offset), SEEK_SET) < 0)
+        throw CompileError(target_, "cannot write the file: " + ErrorText(errno));
+    Write(data, size);
+    if (_lseeki64(descriptor_, position, SEEK_SET) < 0)
+        throw CompileError(target_, "cannot write the file: " + ErrorText(errno));
+#else
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t chunk = std::min<std::size_t>(size - done, std::size_t(1) << 30);
+        const ssize_t written = pwrite(descriptor_, bytes + done, chunk, off_t(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw CompileError(target_, "cannot write the file: " + ErrorText(written < 0 ? errno : ENOSPC));
+        done += std::size_t(written);
+    }
+#endif
+}
+
+void AtomicFile::FlushSoFar()
+{
+#ifndef _WIN32
+    if (earlyFlush_.joinable())
+        return;  // Commit flushes the rest
+    try {
+        earlyFlush_ = std::thread([this] {
+            if (!FlushDescriptor(descriptor_))
+                earlyFlushError_ = errno;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: Commit flushes it all, as it would anyway.
+    }
+#endif
+}
+
+int AtomicFile::FinishEarlyFlush() noexcept
+{
+    if (earlyFlush_.joinable())
+        earlyFlush_.join();
+    return earlyFlushError_;
+}
+
 void AtomicFile::CheckReplaceable() const
 {
     std::error_code error;
@@ -269,16 +327,15 @@ void AtomicFile::CheckReplaceable() const
 
 void AtomicFile::Commit()
 {
-#ifdef _WIN32
-    const bool flushed = _commit(descriptor_) == 0;
-#else
+#ifndef _WIN32
     struct stat old {};
     if (lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         (void)fchmod(descriptor_, old.st_mode & 0777);  // a file system without modes keeps its own
-    // Some file systems cannot flush a file and say so; that loses nothing.
-    const bool flushed = fsync(descriptor_) == 0 || errno == EINVAL || errno == ENOTSUP;
 #endif
-    const int flushError = errno;
+    // An error the early flush met is not reported again by the next one.
+    const int earlyError = FinishEarlyFlush();
+    const bool flushed = earlyError == 0 && FlushDescriptor(descriptor_);
+    const int flushError = earlyError != 0 ? earlyError : errno;
     const int closed = CloseDescriptor(descriptor_);
     descriptor_ = -1;
     if (!flushed)

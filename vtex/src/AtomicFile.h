@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 namespace vtex {
 
@@ -20,6 +22,15 @@ public:
 
     void Write(const void* data, std::size_t size);  // throws CompileError
 
+    // Writes at `offset`, leaving the file position where it was. Throws CompileError.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+
+    // Starts flushing what is written so far to disk in the background (where
+    // the system allows), so that Commit, which waits for it, has little left
+    // to flush: space that later writes only overwrite is then on record
+    // already, and Commit's flush need not record it.
+    void FlushSoFar();
+
     // Throws CompileError when Commit could not replace the target, or should
     // not: a folder has its name, or the file is read-only.
     void CheckReplaceable() const;
@@ -33,12 +44,15 @@ public:
 
 private:
     void Discard() noexcept;
+    int FinishEarlyFlush() noexcept;  // the error it met, or 0
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int descriptor_ = -1;
     int cleanupSlot_ = -1;
     bool committed_ = false;
+    std::thread earlyFlush_;
+    int earlyFlushError_ = 0;
 };
 
 // Removes the temporary files of AtomicFiles for `target` whose process has

@@ -10,11 +10,15 @@
 #include "TextureCompiler.h"
 #include "VmtWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
+#include <stdexcept>
 
 namespace vtex {
 namespace {
@@ -87,6 +91,65 @@ std::string ImageCountText(const TextureSource& source)
     return "";
 }
 
+// Writes each piece of a texture at its place in the file as soon as it is
+// done, holding none of it in memory. The largest level, most of the file, is
+// done long before the small ones; it is flushed to disk while they are made,
+// so that Commit's flush is left only the small levels, which overwrite space
+// taken at the start.
+class VtfFileSink : public TextureSink {
+public:
+    explicit VtfFileSink(AtomicFile& file) : file_(file) {}
+
+    void Start(const VtfHeader& header, int faces) override
+    {
+        header_ = header;
+        images_ = std::size_t(header.frames) * std::size_t(faces);
+        layout_.emplace(header, faces);
+        const auto bytes = EncodeVtfHeader(header);
+        Put(0, bytes.size(), bytes);
+        // The space of the pieces before level 0, taken now.
+        static const std::array<std::uint8_t, 64 * 1024> zeros{};
+        const std::size_t end = layout_->ImageOffset(0, 0);
+        for (std::size_t offset = bytes.size(); offset < end; offset += zeros.size())
+            file_.WriteAt(offset, zeros.data(), std::min(zeros.size(), end - offset));
+    }
+    void Thumbnail(std::vector<std::uint8_t> bytes) override
+    {
+        Put(VtfLayout::ThumbnailOffset(), layout_->ThumbnailSize(), bytes);
+    }
+    void Level(int level, std::size_t image, std::vector<std::uint8_t> bytes) override
+    {
+        Put(layout_->ImageOffset(level, image), layout_->LevelImageSize(level), bytes);
+        if (level == 0 && image + 1 == images_)
+            file_.FlushSoFar();
+    }
+
+    const VtfHeader& Header() const { return header_; }
+
+    // The file's size, once every piece has been written.
+    std::size_t Finish() const
+    {
+        if (!layout_ || written_ != layout_->FileSize())
+            throw std::logic_error("a texture's file was left with gaps");
+        return written_;
+    }
+
+private:
+    void Put(std::size_t offset, std::size_t size, std::span<const std::uint8_t> bytes)
+    {
+        if (bytes.size() != size)
+            throw std::logic_error("a texture's piece does not fit its place in the file");
+        file_.WriteAt(offset, bytes.data(), bytes.size());
+        written_ += bytes.size();
+    }
+
+    AtomicFile& file_;
+    VtfHeader header_;
+    std::size_t images_ = 0;
+    std::optional<VtfLayout> layout_;
+    std::size_t written_ = 0;
+};
+
 void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -158,20 +221,16 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
 
     PrepareOutputFolder(place, command.makeFolders);
 
-    const CompiledTexture compiled = CompileTexture(std::move(images), source.Faces(), options.settings, pool);
-    const VtfHeader& header = compiled.header;
+    // Both files are complete on disk before either replaces an older one.
+    AtomicFile vtfFile(place.vtf);
+    VtfFileSink sink(vtfFile);
+    CompileTexture(std::move(images), source.Faces(), options.settings, pool, sink);
+    const VtfHeader& header = sink.Header();
+    const std::size_t vtfSize = sink.Finish();
     details << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
             << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
             << std::endl;
 
-    // Both files are complete on disk before either replaces an older one.
-    AtomicFile vtfFile(place.vtf);
-    const auto headerBytes = EncodeVtfHeader(header);
-    std::size_t vtfSize = 0;
-    for (const auto& piece : VtfFilePieces(headerBytes, compiled.thumbnail, compiled.levels)) {
-        vtfFile.Write(piece.data(), piece.size());
-        vtfSize += piece.size();
-    }
     std::optional<AtomicFile> vmtFile;
     if (command.shader) {
         const std::string material = MaterialText(*command.shader, place.materialName, command.parameters);

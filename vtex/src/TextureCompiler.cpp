@@ -160,8 +160,10 @@ void SettleAlphaTestLevels(std::vector<RgbaImage>& chain, std::vector<std::vecto
     });
 }
 
-// One image's stored levels, largest first, and the thumbnail when asked for.
+// One image's stored levels, largest first, from firstLevel on (those above
+// went to the sink as soon as they were done), and the thumbnail when asked for.
 struct EncodedImage {
+    int firstLevel = 0;
     std::vector<std::vector<std::uint8_t>> levels;
     std::vector<std::uint8_t> thumbnail;
 };
@@ -200,15 +202,23 @@ std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& leve
     return blocks;
 }
 
+// The sink and the image's place in the texture, for levels handed over early.
+struct EarlyLevels {
+    TextureSink& sink;
+    std::size_t image;
+};
+
 EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& plan, const MipSettings& mips,
-                         const CompileSettings& settings, bool withThumbnail, ThreadPool& pool)
+                         const CompileSettings& settings, bool withThumbnail, ThreadPool& pool, EarlyLevels early)
 {
     const bool compressed = format == VtfFormat::Dxt1 || format == VtfFormat::Dxt5;
     if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
         const BlockFormat blockFormat = format == VtfFormat::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
         RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
+        // Level 0, most of the texture, goes out while the smaller levels are made.
+        early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
         EncodedImage result;
-        result.levels.push_back(CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
+        result.firstLevel = 1;
         const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
         std::vector<const RgbaImage*> stored;
         for (int level = 1; level < plan.stored; ++level)
@@ -301,8 +311,8 @@ CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& setting
     return CompileTexture(std::move(images), 1, settings, pool);
 }
 
-CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings,
-                               ThreadPool& pool)
+void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings, ThreadPool& pool,
+                    TextureSink& sink)
 {
     if (images.empty() || faces < 1 || images.size() % std::size_t(faces) != 0)
         throw std::logic_error("a texture needs whole frames of images");
@@ -320,8 +330,7 @@ CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const
         alpha = Widest(alpha, image.alpha);
     }
 
-    CompiledTexture result;
-    VtfHeader& header = result.header;
+    VtfHeader header;
     const LevelPlan plan = PlanLevels(width, height, settings);
     header.width = std::uint16_t(std::max(1, width >> plan.skipped));
     header.height = std::uint16_t(std::max(1, height >> plan.skipped));
@@ -346,25 +355,47 @@ CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const
     for (int c = 0; c < 3; ++c)
         header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)] / double(images.size()));
 
-    result.levels.resize(std::size_t(plan.stored));
+    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
+    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    sink.Start(header, faces);
+
     for (std::size_t i = 0; i < images.size(); ++i) {
         const bool first = i == 0;
         EncodedImage encoded =
             hdr ? EncodeHdrImage(std::move(images[i].hdr), plan, mips, first, pool)
-                : EncodeImage(std::move(images[i].image), header.format, plan, mips, settings, first, pool);
+                : EncodeImage(std::move(images[i].image), header.format, plan, mips, settings, first, pool,
+                              {sink, i});
         if (first)
-            result.thumbnail = std::move(encoded.thumbnail);
-        for (std::size_t level = 0; level < result.levels.size(); ++level) {
-            if (first)
-                result.levels[level] = std::move(encoded.levels[level]);
-            else
-                result.levels[level].insert(result.levels[level].end(), encoded.levels[level].begin(),
-                                            encoded.levels[level].end());
-        }
+            sink.Thumbnail(std::move(encoded.thumbnail));
+        for (std::size_t level = 0; level < encoded.levels.size(); ++level)
+            sink.Level(encoded.firstLevel + int(level), i, std::move(encoded.levels[level]));
     }
-    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
-    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
-    return result;
+}
+
+CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings,
+                               ThreadPool& pool)
+{
+    // Keeps every piece, each level's images one after another.
+    class InMemory : public TextureSink {
+    public:
+        CompiledTexture texture;
+        void Start(const VtfHeader& header, int) override
+        {
+            texture.header = header;
+            texture.levels.resize(header.mipCount);
+        }
+        void Thumbnail(std::vector<std::uint8_t> bytes) override { texture.thumbnail = std::move(bytes); }
+        void Level(int level, std::size_t, std::vector<std::uint8_t> bytes) override
+        {
+            std::vector<std::uint8_t>& held = texture.levels[std::size_t(level)];
+            if (held.empty())
+                held = std::move(bytes);
+            else
+                held.insert(held.end(), bytes.begin(), bytes.end());
+        }
+    } sink;
+    CompileTexture(std::move(images), faces, settings, pool, sink);
+    return std::move(sink.texture);
 }
 
 std::string DescribeVtfFlags(std::uint32_t flags)

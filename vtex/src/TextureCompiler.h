@@ -20,6 +20,18 @@ struct CompiledTexture {
     std::vector<std::vector<std::uint8_t>> levels;
 };
 
+// Takes a texture's pieces as CompileTexture finishes them: first the header,
+// then the thumbnail and each image of each stored level (level 0 the
+// largest; image counts frame * faces + face) in no set order, though the
+// images of one level arrive in order.
+class TextureSink {
+public:
+    virtual ~TextureSink() = default;
+    virtual void Start(const VtfHeader& header, int faces) = 0;
+    virtual void Thumbnail(std::vector<std::uint8_t> bytes) = 0;
+    virtual void Level(int level, std::size_t image, std::vector<std::uint8_t> bytes) = 0;
+};
+
 // Picks the format, flags and mip levels for an image and its compile
 // settings, and encodes everything. The image is consumed.
 CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool);
@@ -31,6 +43,10 @@ CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& setting
 // mip chain is held at a time.
 CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings,
                                ThreadPool& pool);
+
+// The same, handing each piece to `sink` as soon as it is done.
+void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings, ThreadPool& pool,
+                    TextureSink& sink);
 
 // The header's flags as names, e.g. "NOLOD CLAMPS EIGHTBITALPHA".
 std::string DescribeVtfFlags(std::uint32_t flags);

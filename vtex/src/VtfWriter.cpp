@@ -94,6 +94,32 @@ std::array<std::uint8_t, kVtfHeaderSize> EncodeVtfHeader(const VtfHeader& header
     return bytes;
 }
 
+VtfLayout::VtfLayout(const VtfHeader& header, int faces)
+    : header_(header), images_(std::size_t(header.frames) * std::size_t(faces)), levelOffsets_(header.mipCount)
+{
+    std::size_t offset = ThumbnailOffset() + ThumbnailSize();
+    for (int level = int(header.mipCount) - 1; level >= 0; --level) {
+        levelOffsets_[std::size_t(level)] = offset;
+        offset += LevelImageSize(level) * images_;
+    }
+    fileSize_ = offset;
+}
+
+std::size_t VtfLayout::ThumbnailSize() const
+{
+    return ImageSize(VtfFormat::Dxt1, header_.thumbnailWidth, header_.thumbnailHeight);
+}
+
+std::size_t VtfLayout::ImageOffset(int level, std::size_t image) const
+{
+    return levelOffsets_.at(std::size_t(level)) + image * LevelImageSize(level);
+}
+
+std::size_t VtfLayout::LevelImageSize(int level) const
+{
+    return ImageSize(header_.format, std::max(1, header_.width >> level), std::max(1, header_.height >> level));
+}
+
 std::vector<std::span<const std::uint8_t>> VtfFilePieces(
     const std::array<std::uint8_t, kVtfHeaderSize>& header, std::span<const std::uint8_t> thumbnail,
     const std::vector<std::vector<std::uint8_t>>& levels)

@@ -65,6 +65,27 @@ std::size_t ImageSize(VtfFormat format, int width, int height);
 // The 80-byte version 7.2 header, little-endian, with a DXT1 thumbnail.
 std::array<std::uint8_t, kVtfHeaderSize> EncodeVtfHeader(const VtfHeader& header);
 
+// Where each piece of a texture lies in its file: the header, the thumbnail,
+// then the mip levels from the smallest to the largest, each holding its
+// images (frame after frame, each frame's faces in turn).
+class VtfLayout {
+public:
+    VtfLayout(const VtfHeader& header, int faces);
+
+    static constexpr std::size_t ThumbnailOffset() { return kVtfHeaderSize; }
+    std::size_t ThumbnailSize() const;
+    // Level 0 is the largest; image counts frames * faces.
+    std::size_t ImageOffset(int level, std::size_t image) const;
+    std::size_t LevelImageSize(int level) const;
+    std::size_t FileSize() const { return fileSize_; }
+
+private:
+    VtfHeader header_;
+    std::size_t images_;
+    std::vector<std::size_t> levelOffsets_;
+    std::size_t fileSize_ = 0;
+};
+
 // The file's pieces in order: header, thumbnail, then the mip levels from the
 // smallest to the largest. levels holds them largest first, each with all its
 // frames and faces.

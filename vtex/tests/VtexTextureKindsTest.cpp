@@ -9,10 +9,16 @@
 #include "VtfDecode.h"
 #include "VtfFile.h"
 #include "VtfImages.h"
+#include "VtfWriter.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace vtex;
 using namespace vtex::test;
@@ -325,6 +331,51 @@ private slots:
         }
         QCOMPARE(Files(dir.path()).filter(".vtf"), QStringList({"fire.vtf"}));
     }
+
+#ifdef Q_OS_LINUX
+    // The file is written piece by piece while the texture is made; a write
+    // failing part way (here past a limit on a file's size, in the middle of
+    // the second frame's largest level) must still leave the old file alone
+    // and no temporary behind.
+    void failedWriteLeavesNoTrace()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 2; ++i)
+            WriteTga(dir.filePath(QString("anim%1.tga").arg(i, 3, 10, QChar('0'))), MakeNoiseImage(256, 256));
+        WriteBytes(dir.filePath("anim.txt"), "startframe 0\nendframe 1\n");
+        WriteBytes(dir.filePath("anim.vtf"), "older");
+        VtfHeader header;
+        header.width = header.height = 256;
+        header.frames = 2;
+        header.mipCount = 9;
+        header.thumbnailWidth = header.thumbnailHeight = 16;
+        const rlim_t limit = VtfLayout(header, 1).ImageOffset(0, 1) + 1000;
+        const QStringList before = Files(dir.path());
+
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the run
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+        process.start(VTEX_PROGRAM_PATH, {"-nopause", "anim.txt"});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains("anim.vtf: cannot write the file: File too large"), qPrintable(err));
+        QCOMPARE(Files(dir.path()), before);
+        QCOMPARE(ReadBytes(dir.filePath("anim.vtf")), QByteArray("older"));
+
+        // The same run without the limit replaces it.
+        const Run run = RunVtex(dir.path(), {"-nopause", "anim.txt"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBack(dir.filePath("anim.vtf")).Frames(), 2u);
+        QCOMPARE(Files(dir.path()), before);
+    }
+#endif
 
     void cubeMapFacesInOrder()
     {
