@@ -84,8 +84,12 @@ struct HandMadeVtf {
     std::vector<std::uint8_t> Bytes()
     {
         std::vector<std::uint8_t> out = Header();
-        if (thumbnailFormat != -1)
-            out.resize(out.size() + ImageSize(thumbnailWidth, thumbnailHeight, true), 0x55);
+        // Byte by byte, as the levels below: GCC 12 takes a resize() that grows
+        // the 80-byte header for a write past its end (-Warray-bounds).
+        if (thumbnailFormat != -1) {
+            for (std::size_t i = 0; i < ImageSize(thumbnailWidth, thumbnailHeight, true); ++i)
+                out.push_back(0x55);
+        }
         offsets.clear();
         for (std::uint32_t level = mipCount; level-- > 0;) {
             const std::uint32_t w = width >> level ? width >> level : 1, h = height >> level ? height >> level : 1;
