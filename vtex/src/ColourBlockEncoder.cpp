@@ -353,17 +353,15 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
 // below 2^24 (16 pixels of 255 squared, three times), exact in floats. So it
 // finds the same codes and the same error. aa, bb, ab and inverse are the
 // plain loop's.
-__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
-                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
-                                                    int q[2][3])
+// sum: each entry's channel sums as floats (lanes 0-2, lane 3 zero); count:
+// each entry's count in every lane. (Inlined into both callers: a call
+// would pass the sums through memory again.)
+__attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const __m128 sum[4], const __m128 count[4], bool fourColour,
+                                                    int window, const float alpha[4], float aa, float bb, float ab,
+                                                    float inverse, int q[2][3])
 {
-    const auto channels = [&](const int* perChannel, int stride) {
-        return _mm_setr_ps(float(perChannel[0]), float(perChannel[stride]), float(perChannel[2 * stride]), 0.0f);
-    };
     __m128 ax = _mm_setzero_ps(), bx = _mm_setzero_ps();
-    __m128 sum[4];
     for (int k = 0; k < 4; ++k) {
-        sum[k] = channels(&sums.sum[0][k], 4);
         ax = _mm_add_ps(ax, _mm_mul_ps(_mm_set1_ps(alpha[k]), sum[k]));
         bx = _mm_add_ps(bx, _mm_mul_ps(_mm_set1_ps(1 - alpha[k]), sum[k]));
     }
@@ -390,11 +388,9 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
             _mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
             _mm_set1_epi32(-1)));
     };
-    __m128 count[4], twiceSum[4];
-    for (int k = 0; k < 4; ++k) {
-        count[k] = _mm_set1_ps(float(sums.count[k]));
+    __m128 twiceSum[4];
+    for (int k = 0; k < 4; ++k)
         twiceSum[k] = _mm_add_ps(sum[k], sum[k]);
-    }
     const __m128 scale = _mm_set1_ps(fourColour ? 1.0f / 3.0f : 0.5f);
     const __m128 weightA = _mm_set1_ps(fourColour ? 2.0f : 1.0f);
     const auto part = [&](int k, __m128 value) {
@@ -456,6 +452,18 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     }
     return total;
 }
+
+__attribute__((target("sse2"), noinline)) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
+                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
+                                                    int q[2][3])
+{
+    __m128 sum[4], count[4];
+    for (int k = 0; k < 4; ++k) {
+        sum[k] = _mm_setr_ps(float(sums.sum[0][k]), float(sums.sum[1][k]), float(sums.sum[2][k]), 0.0f);
+        count[k] = _mm_set1_ps(float(sums.count[k]));
+    }
+    return RefitWindowSse2(sum, count, fourColour, window, alpha, aa, bb, ab, inverse, q);
+}
 #endif
 
 IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices, SimdLevel simd)
@@ -475,10 +483,11 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
 // the pixels' sum of squares (the same for every fit of these pixels), or
 // nothing when the indices do not pin two endpoints down (all pixels on one
 // entry).
+constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
+
 std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window, SimdLevel simd)
 {
-    static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-    static constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
     const float* alpha = fourColour ? kWeightFour : kWeightThree;
     float aa = 0, bb = 0, ab = 0;
     for (int k = 0; k < 4; ++k) {
@@ -544,6 +553,65 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         total += best;
     }
     return total;
+}
+
+#if VTEX_X86_VECTORS
+// Refit to the pixels' indices, the sums kept in registers from the sum to
+// the window: each entry's channel sums and count as floats in lanes
+// (integers below 2^16, exact), and aa, bb and ab in three lanes, each
+// with the plain loop's products and sums in its order. The same numbers
+// as Refit(SumByIndex(...)), without the sums' trip through memory.
+__attribute__((target("sse2"))) std::optional<long long> RefitToIndicesSse2(const std::uint8_t rgba[64], int mask,
+                                                                             std::uint32_t indices, bool fourColour,
+                                                                             int q[2][3], int window)
+{
+    const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
+    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
+    __m128i fields[4] = {zero, zero, zero, zero};
+    for (int group = 0; group < 4; ++group) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
+        pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
+        const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
+        pixels = _mm_and_si128(pixels, counted);
+        const __m128i entries =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kIndexLanes.lanes[(indices >> (8 * group)) & 0xff]));
+        for (int k = 0; k < 4; ++k) {
+            const __m128i taken = _mm_and_si128(pixels, _mm_cmpeq_epi32(entries, _mm_set1_epi32(k)));
+            fields[k] = _mm_add_epi16(fields[k],
+                                      _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
+        }
+    }
+    const float* alpha = fourColour ? kWeightFour : kWeightThree;
+    const __m128 channels = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    __m128 sum[4], count[4];
+    __m128 moments = _mm_setzero_ps();  // aa bb ab -
+    for (int k = 0; k < 4; ++k) {
+        const __m128i folded = _mm_add_epi16(fields[k], _mm_srli_si128(fields[k], 8));  // r g b count
+        const __m128 entry = _mm_cvtepi32_ps(_mm_unpacklo_epi16(folded, zero));
+        sum[k] = _mm_and_ps(entry, channels);
+        count[k] = _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(3, 3, 3, 3));
+        const float a = alpha[k], b = 1 - alpha[k];
+        moments = _mm_add_ps(moments,
+                             _mm_mul_ps(_mm_mul_ps(count[k], _mm_setr_ps(a, b, a, 0.0f)), _mm_setr_ps(a, b, b, 0.0f)));
+    }
+    alignas(16) float m[4];
+    _mm_store_ps(m, moments);
+    const float aa = m[0], bb = m[1], ab = m[2];
+    const float det = aa * bb - ab * ab;
+    if (!(det > 1e-3f))
+        return std::nullopt;
+    return RefitWindowSse2(sum, count, fourColour, window, alpha, aa, bb, ab, 1.0f / det, q);
+}
+#endif
+
+std::optional<long long> RefitToIndices(const std::uint8_t rgba[64], int mask, std::uint32_t indices, bool fourColour,
+                                        int q[2][3], int window, SimdLevel simd)
+{
+#if VTEX_X86_VECTORS
+    if (simd != SimdLevel::Scalar)
+        return RefitToIndicesSse2(rgba, mask, indices, fourColour, q, window);
+#endif
+    return Refit(SumByIndex(rgba, mask, indices, simd), fourColour, q, window, simd);
 }
 
 struct Encoding {
@@ -786,7 +854,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette), simd), fourColour, trial, 1, simd))
+        if (!RefitToIndices(rgba, mask, kernels.nearest(pixels, palette), fourColour, trial, 1, simd))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
