@@ -788,6 +788,30 @@ __attribute__((target("sse2"))) void PowerIterationSse2(const float cov[6], floa
 }
 #endif
 
+#if VTEX_X86_VECTORS
+// The two endpoints' codes (Quantise of mean + t / length2 * v, t the
+// greatest and the least place) with the three channels in lanes: the same
+// operations in the same order, one division by 255 for three channels. No
+// clamp of the codes: a value of at most 255 gives at most the top code.
+__attribute__((target("sse2"))) void AxisCodesSse2(const float mean[3], const float v[3], float length2, float low,
+                                                   float high, int q[2][3])
+{
+    const __m128 centre = _mm_setr_ps(mean[0], mean[1], mean[2], 0.0f);
+    const __m128 direction = _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    const __m128 top = _mm_setr_ps(float(kMax[0]), float(kMax[1]), float(kMax[2]), 0.0f);
+    const float place[2] = {high, low};
+    for (int endpoint = 0; endpoint < 2; ++endpoint) {
+        __m128 value = _mm_add_ps(centre, _mm_mul_ps(_mm_set1_ps(place[endpoint] / length2), direction));
+        value = _mm_max_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+        const __m128i code =
+            _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        alignas(16) int codes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(codes), code);
+        std::copy(codes, codes + 3, q[endpoint]);
+    }
+}
+#endif
+
 // The endpoints where the pixels' principal axis leaves them, as channel codes.
 void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
 {
@@ -827,13 +851,13 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLe
     }
     float low, high;
 #if VTEX_X86_VECTORS
-    if (vector)
+    if (vector) {
         ExtremesSse2(pixels, mean, v, low, high);
-    else
-        Extremes(pixels, mean, v, low, high);
-#else
-    Extremes(pixels, mean, v, low, high);
+        AxisCodesSse2(mean, v, length2, low, high, q);
+        return;
+    }
 #endif
+    Extremes(pixels, mean, v, low, high);
     for (int channel = 0; channel < 3; ++channel) {
         q[0][channel] = Quantise(channel, mean[channel] + high / length2 * v[channel]);
         q[1][channel] = Quantise(channel, mean[channel] + low / length2 * v[channel]);
