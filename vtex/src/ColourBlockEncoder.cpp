@@ -317,13 +317,15 @@ struct IndexLanes {
 constexpr IndexLanes kIndexLanes;
 
 // The same sums four pixels at a time: each pixel's RGBA with a one for A,
-// kept or zeroed by its entry, widened to 16 bits and added up.
-__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
-                                                        std::uint32_t indices)
+// kept or zeroed by its entry, widened to 16 bits and added up. Entry k's
+// sums end in the 16-bit fields 0-3 of sum[k]: red, green, blue, count.
+__attribute__((target("sse2"), always_inline)) inline void SumFieldsSse2(const std::uint8_t rgba[64], int mask,
+                                                                        std::uint32_t indices, __m128i sum[4])
 {
     const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
     const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
-    __m128i sum[4] = {zero, zero, zero, zero};
+    for (int k = 0; k < 4; ++k)
+        sum[k] = zero;
     for (int group = 0; group < 4; ++group) {
         __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
         pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
@@ -336,10 +338,19 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
             sum[k] = _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
         }
     }
+    for (int k = 0; k < 4; ++k)
+        sum[k] = _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8));
+}
+
+__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
+                                                        std::uint32_t indices)
+{
+    __m128i sum[4];
+    SumFieldsSse2(rgba, mask, indices, sum);
     IndexSums sums;
     for (int k = 0; k < 4; ++k) {
         alignas(16) std::uint16_t fields[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(fields), _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(fields), sum[k]);
         for (int c = 0; c < 3; ++c)
             sums.sum[c][k] = fields[c];
         sums.count[k] = fields[3];
@@ -356,9 +367,10 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
 // sum: each entry's channel sums as floats (lanes 0-2, lane 3 zero); count:
 // each entry's count in every lane. (Inlined into both callers: a call
 // would pass the sums through memory again.)
-__attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const __m128 sum[4], const __m128 count[4], bool fourColour,
-                                                    int window, const float alpha[4], float aa, float bb, float ab,
-                                                    float inverse, int q[2][3])
+__attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const __m128 sum[4], const __m128 count[4],
+                                                                          bool fourColour, int window,
+                                                                          const float alpha[4], float aa, float bb,
+                                                                          float ab, float inverse, int q[2][3])
 {
     __m128 ax = _mm_setzero_ps(), bx = _mm_setzero_ps();
     for (int k = 0; k < 4; ++k) {
@@ -453,9 +465,11 @@ __attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const 
     return total;
 }
 
+// The same from IndexSums. (Not inlined: inside Refit it made the few-colour
+// fits slower.)
 __attribute__((target("sse2"), noinline)) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
-                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
-                                                    int q[2][3])
+                                                              const float alpha[4], float aa, float bb, float ab,
+                                                              float inverse, int q[2][3])
 {
     __m128 sum[4], count[4];
     for (int k = 0; k < 4; ++k) {
@@ -477,15 +491,16 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
     return SumByIndex(rgba, mask, indices);
 }
 
+// Each entry's place between the endpoints, as the refit's weight of the first.
+constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
+
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
 // within `window` (0 or 1) steps of them, measured exactly. Returns that error, less
 // the pixels' sum of squares (the same for every fit of these pixels), or
 // nothing when the indices do not pin two endpoints down (all pixels on one
 // entry).
-constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
-
 std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window, SimdLevel simd)
 {
     const float* alpha = fourColour ? kWeightFour : kWeightThree;
@@ -565,29 +580,14 @@ __attribute__((target("sse2"))) std::optional<long long> RefitToIndicesSse2(cons
                                                                              std::uint32_t indices, bool fourColour,
                                                                              int q[2][3], int window)
 {
-    const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
-    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
-    __m128i fields[4] = {zero, zero, zero, zero};
-    for (int group = 0; group < 4; ++group) {
-        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
-        pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
-        const __m128i counted = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(mask >> (4 * group)), bits), bits);
-        pixels = _mm_and_si128(pixels, counted);
-        const __m128i entries =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(kIndexLanes.lanes[(indices >> (8 * group)) & 0xff]));
-        for (int k = 0; k < 4; ++k) {
-            const __m128i taken = _mm_and_si128(pixels, _mm_cmpeq_epi32(entries, _mm_set1_epi32(k)));
-            fields[k] = _mm_add_epi16(fields[k],
-                                      _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
-        }
-    }
+    __m128i fields[4];
+    SumFieldsSse2(rgba, mask, indices, fields);
     const float* alpha = fourColour ? kWeightFour : kWeightThree;
     const __m128 channels = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     __m128 sum[4], count[4];
     __m128 moments = _mm_setzero_ps();  // aa bb ab -
     for (int k = 0; k < 4; ++k) {
-        const __m128i folded = _mm_add_epi16(fields[k], _mm_srli_si128(fields[k], 8));  // r g b count
-        const __m128 entry = _mm_cvtepi32_ps(_mm_unpacklo_epi16(folded, zero));
+        const __m128 entry = _mm_cvtepi32_ps(_mm_unpacklo_epi16(fields[k], _mm_setzero_si128()));  // r g b count
         sum[k] = _mm_and_ps(entry, channels);
         count[k] = _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(3, 3, 3, 3));
         const float a = alpha[k], b = 1 - alpha[k];
