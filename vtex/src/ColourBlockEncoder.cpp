@@ -178,6 +178,14 @@ struct Search {
         }
     }
 
+    // From channel codes whose palette the caller has already made.
+    Search(const PaletteKernels& kernels, const BlockPixels& pixels, const int codes[2][3], const Palette& palette,
+           bool fourColour, int error)
+        : kernels(kernels), pixels(&pixels), fourColour(fourColour), current(palette), error(error)
+    {
+        std::copy(&codes[0][0], &codes[0][0] + 6, &q[0][0]);
+    }
+
     int Colour(int endpoint) const { return ColourOf(q[endpoint]); }
 
     // Tries the channel's endpoints at a and b in place, and puts the palette
@@ -888,7 +896,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
         palette = trialPalette;
         std::copy(&trial[0][0], &trial[0][0] + 6, &q[0][0]);
     }
-    Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour, error);
+    Search search(kernels, pixels, q, palette, fourColour, error);
     search.Descend();
     return {search.Colour(0), search.Colour(1), fourColour, search.error};
 }
