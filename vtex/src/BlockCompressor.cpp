@@ -95,8 +95,10 @@ void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, 
     std::uint8_t pixels[64];
     for (int bx = 0; bx < blocksWide; ++bx) {
         int mask = GatherBlock(image, bx, blockRow, pixels);
-        if (format == BlockFormat::Dxt1) {
-            // Opaque DXT1: never let the encoder pick the transparent index.
+        // Opaque DXT1: never let the encoder pick the transparent index. (The
+        // fit-and-search encoder reads no alpha in DXT1, and these byte
+        // stores would stall its 16-byte loads of the same pixels.)
+        if (format == BlockFormat::Dxt1 && encoder != BlockEncoder::FitAndSearch) {
             for (int i = 0; i < 16; ++i)
                 pixels[i * 4 + 3] = 255;
         }

@@ -178,6 +178,14 @@ struct Search {
         }
     }
 
+    // From channel codes whose palette the caller has already made.
+    Search(const PaletteKernels& kernels, const BlockPixels& pixels, const int codes[2][3], const Palette& palette,
+           bool fourColour, int error)
+        : kernels(kernels), pixels(&pixels), fourColour(fourColour), current(palette), error(error)
+    {
+        std::copy(&codes[0][0], &codes[0][0] + 6, &q[0][0]);
+    }
+
     int Colour(int endpoint) const { return ColourOf(q[endpoint]); }
 
     // Tries the channel's endpoints at a and b in place, and puts the palette
@@ -317,13 +325,15 @@ struct IndexLanes {
 constexpr IndexLanes kIndexLanes;
 
 // The same sums four pixels at a time: each pixel's RGBA with a one for A,
-// kept or zeroed by its entry, widened to 16 bits and added up.
-__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
-                                                        std::uint32_t indices)
+// kept or zeroed by its entry, widened to 16 bits and added up. Entry k's
+// sums end in the 16-bit fields 0-3 of sum[k]: red, green, blue, count.
+__attribute__((target("sse2"), always_inline)) inline void SumFieldsSse2(const std::uint8_t rgba[64], int mask,
+                                                                        std::uint32_t indices, __m128i sum[4])
 {
     const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
     const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
-    __m128i sum[4] = {zero, zero, zero, zero};
+    for (int k = 0; k < 4; ++k)
+        sum[k] = zero;
     for (int group = 0; group < 4; ++group) {
         __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * group));
         pixels = _mm_or_si128(_mm_and_si128(pixels, colour), one);
@@ -336,10 +346,19 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
             sum[k] = _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
         }
     }
+    for (int k = 0; k < 4; ++k)
+        sum[k] = _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8));
+}
+
+__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
+                                                        std::uint32_t indices)
+{
+    __m128i sum[4];
+    SumFieldsSse2(rgba, mask, indices, sum);
     IndexSums sums;
     for (int k = 0; k < 4; ++k) {
         alignas(16) std::uint16_t fields[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(fields), _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(fields), sum[k]);
         for (int c = 0; c < 3; ++c)
             sums.sum[c][k] = fields[c];
         sums.count[k] = fields[3];
@@ -353,17 +372,16 @@ __attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba
 // below 2^24 (16 pixels of 255 squared, three times), exact in floats. So it
 // finds the same codes and the same error. aa, bb, ab and inverse are the
 // plain loop's.
-__attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
-                                                    const float alpha[4], float aa, float bb, float ab, float inverse,
-                                                    int q[2][3])
+// sum: each entry's channel sums as floats (lanes 0-2, lane 3 zero); count:
+// each entry's count in every lane. (Inlined into both callers: a call
+// would pass the sums through memory again.)
+__attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const __m128 sum[4], const __m128 count[4],
+                                                                          bool fourColour, int window,
+                                                                          const float alpha[4], float aa, float bb,
+                                                                          float ab, float inverse, int q[2][3])
 {
-    const auto channels = [&](const int* perChannel, int stride) {
-        return _mm_setr_ps(float(perChannel[0]), float(perChannel[stride]), float(perChannel[2 * stride]), 0.0f);
-    };
     __m128 ax = _mm_setzero_ps(), bx = _mm_setzero_ps();
-    __m128 sum[4];
     for (int k = 0; k < 4; ++k) {
-        sum[k] = channels(&sums.sum[0][k], 4);
         ax = _mm_add_ps(ax, _mm_mul_ps(_mm_set1_ps(alpha[k]), sum[k]));
         bx = _mm_add_ps(bx, _mm_mul_ps(_mm_set1_ps(1 - alpha[k]), sum[k]));
     }
@@ -390,11 +408,9 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
             _mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
             _mm_set1_epi32(-1)));
     };
-    __m128 count[4], twiceSum[4];
-    for (int k = 0; k < 4; ++k) {
-        count[k] = _mm_set1_ps(float(sums.count[k]));
+    __m128 twiceSum[4];
+    for (int k = 0; k < 4; ++k)
         twiceSum[k] = _mm_add_ps(sum[k], sum[k]);
-    }
     const __m128 scale = _mm_set1_ps(fourColour ? 1.0f / 3.0f : 0.5f);
     const __m128 weightA = _mm_set1_ps(fourColour ? 2.0f : 1.0f);
     const auto part = [&](int k, __m128 value) {
@@ -456,6 +472,20 @@ __attribute__((target("sse2"))) int RefitWindowSse2(const IndexSums& sums, bool 
     }
     return total;
 }
+
+// The same from IndexSums. (Not inlined: inside Refit it made the few-colour
+// fits slower.)
+__attribute__((target("sse2"), noinline)) int RefitWindowSse2(const IndexSums& sums, bool fourColour, int window,
+                                                              const float alpha[4], float aa, float bb, float ab,
+                                                              float inverse, int q[2][3])
+{
+    __m128 sum[4], count[4];
+    for (int k = 0; k < 4; ++k) {
+        sum[k] = _mm_setr_ps(float(sums.sum[0][k]), float(sums.sum[1][k]), float(sums.sum[2][k]), 0.0f);
+        count[k] = _mm_set1_ps(float(sums.count[k]));
+    }
+    return RefitWindowSse2(sum, count, fourColour, window, alpha, aa, bb, ab, inverse, q);
+}
 #endif
 
 IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indices, SimdLevel simd)
@@ -469,6 +499,10 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
     return SumByIndex(rgba, mask, indices);
 }
 
+// Each entry's place between the endpoints, as the refit's weight of the first.
+constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
+
 // With the indices held, each channel's error depends on that channel's
 // endpoints alone: the least-squares endpoints, then the best pair of codes
 // within `window` (0 or 1) steps of them, measured exactly. Returns that error, less
@@ -477,8 +511,6 @@ IndexSums SumByIndex(const std::uint8_t rgba[64], int mask, std::uint32_t indice
 // entry).
 std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][3], int window, SimdLevel simd)
 {
-    static constexpr float kWeightFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-    static constexpr float kWeightThree[4] = {1.0f, 0.0f, 0.5f, 0.5f};
     const float* alpha = fourColour ? kWeightFour : kWeightThree;
     float aa = 0, bb = 0, ab = 0;
     for (int k = 0; k < 4; ++k) {
@@ -544,6 +576,50 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
         total += best;
     }
     return total;
+}
+
+#if VTEX_X86_VECTORS
+// Refit to the pixels' indices, the sums kept in registers from the sum to
+// the window: each entry's channel sums and count as floats in lanes
+// (integers below 2^16, exact), and aa, bb and ab in three lanes, each
+// with the plain loop's products and sums in its order. The same numbers
+// as Refit(SumByIndex(...)), without the sums' trip through memory.
+__attribute__((target("sse2"))) std::optional<long long> RefitToIndicesSse2(const std::uint8_t rgba[64], int mask,
+                                                                             std::uint32_t indices, bool fourColour,
+                                                                             int q[2][3], int window)
+{
+    __m128i fields[4];
+    SumFieldsSse2(rgba, mask, indices, fields);
+    const float* alpha = fourColour ? kWeightFour : kWeightThree;
+    const __m128 channels = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    __m128 sum[4], count[4];
+    __m128 moments = _mm_setzero_ps();  // aa bb ab -
+    for (int k = 0; k < 4; ++k) {
+        const __m128 entry = _mm_cvtepi32_ps(_mm_unpacklo_epi16(fields[k], _mm_setzero_si128()));  // r g b count
+        sum[k] = _mm_and_ps(entry, channels);
+        count[k] = _mm_shuffle_ps(entry, entry, _MM_SHUFFLE(3, 3, 3, 3));
+        const float a = alpha[k], b = 1 - alpha[k];
+        moments = _mm_add_ps(moments,
+                             _mm_mul_ps(_mm_mul_ps(count[k], _mm_setr_ps(a, b, a, 0.0f)), _mm_setr_ps(a, b, b, 0.0f)));
+    }
+    alignas(16) float m[4];
+    _mm_store_ps(m, moments);
+    const float aa = m[0], bb = m[1], ab = m[2];
+    const float det = aa * bb - ab * ab;
+    if (!(det > 1e-3f))
+        return std::nullopt;
+    return RefitWindowSse2(sum, count, fourColour, window, alpha, aa, bb, ab, 1.0f / det, q);
+}
+#endif
+
+std::optional<long long> RefitToIndices(const std::uint8_t rgba[64], int mask, std::uint32_t indices, bool fourColour,
+                                        int q[2][3], int window, SimdLevel simd)
+{
+#if VTEX_X86_VECTORS
+    if (simd != SimdLevel::Scalar)
+        return RefitToIndicesSse2(rgba, mask, indices, fourColour, q, window);
+#endif
+    return Refit(SumByIndex(rgba, mask, indices, simd), fourColour, q, window, simd);
 }
 
 struct Encoding {
@@ -720,6 +796,30 @@ __attribute__((target("sse2"))) void PowerIterationSse2(const float cov[6], floa
 }
 #endif
 
+#if VTEX_X86_VECTORS
+// The two endpoints' codes (Quantise of mean + t / length2 * v, t the
+// greatest and the least place) with the three channels in lanes: the same
+// operations in the same order, one division by 255 for three channels. No
+// clamp of the codes: a value of at most 255 gives at most the top code.
+__attribute__((target("sse2"))) void AxisCodesSse2(const float mean[3], const float v[3], float length2, float low,
+                                                   float high, int q[2][3])
+{
+    const __m128 centre = _mm_setr_ps(mean[0], mean[1], mean[2], 0.0f);
+    const __m128 direction = _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    const __m128 top = _mm_setr_ps(float(kMax[0]), float(kMax[1]), float(kMax[2]), 0.0f);
+    const float place[2] = {high, low};
+    for (int endpoint = 0; endpoint < 2; ++endpoint) {
+        __m128 value = _mm_add_ps(centre, _mm_mul_ps(_mm_set1_ps(place[endpoint] / length2), direction));
+        value = _mm_max_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+        const __m128i code =
+            _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        alignas(16) int codes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(codes), code);
+        std::copy(codes, codes + 3, q[endpoint]);
+    }
+}
+#endif
+
 // The endpoints where the pixels' principal axis leaves them, as channel codes.
 void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLevel simd)
 {
@@ -759,13 +859,13 @@ void AxisEndpoints(const BlockPixels& pixels, int q[2][3], float axis[3], SimdLe
     }
     float low, high;
 #if VTEX_X86_VECTORS
-    if (vector)
+    if (vector) {
         ExtremesSse2(pixels, mean, v, low, high);
-    else
-        Extremes(pixels, mean, v, low, high);
-#else
-    Extremes(pixels, mean, v, low, high);
+        AxisCodesSse2(mean, v, length2, low, high, q);
+        return;
+    }
 #endif
+    Extremes(pixels, mean, v, low, high);
     for (int channel = 0; channel < 3; ++channel) {
         q[0][channel] = Quantise(channel, mean[channel] + high / length2 * v[channel]);
         q[1][channel] = Quantise(channel, mean[channel] + low / length2 * v[channel]);
@@ -786,7 +886,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
     for (int round = 0; round < kRefitRounds && error > 0; ++round) {
         int trial[2][3];
         std::copy(&q[0][0], &q[0][0] + 6, &trial[0][0]);
-        if (!Refit(SumByIndex(rgba, mask, kernels.nearest(pixels, palette), simd), fourColour, trial, 1, simd))
+        if (!RefitToIndices(rgba, mask, kernels.nearest(pixels, palette), fourColour, trial, 1, simd))
             break;
         const Palette trialPalette = MakePalette(ColourOf(trial[0]), ColourOf(trial[1]), fourColour);
         const int trialError = kernels.error(pixels, trialPalette);
@@ -796,7 +896,7 @@ Encoding Fit(const PaletteKernels& kernels, const BlockPixels& pixels, const std
         palette = trialPalette;
         std::copy(&trial[0][0], &trial[0][0] + 6, &q[0][0]);
     }
-    Search search(kernels, pixels, ColourOf(q[0]), ColourOf(q[1]), fourColour, error);
+    Search search(kernels, pixels, q, palette, fourColour, error);
     search.Descend();
     return {search.Colour(0), search.Colour(1), fourColour, search.error};
 }

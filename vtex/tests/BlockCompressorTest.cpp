@@ -318,6 +318,31 @@ private slots:
         }
     }
 
+    // DXT1 is opaque: whatever alpha the pixels carry, every encoder makes
+    // the same blocks as for the image made opaque (the fit-and-search
+    // encoder reads no alpha there at all; the others are handed alpha 255).
+    void dxt1IgnoresAlpha()
+    {
+        ThreadPool pool(2);
+        const RgbaImage holes = MakeDecalTexture(64, 64);  // alpha from 0 to 255
+        RgbaImage opaque = RgbaImage::Allocate(64, 64);
+        std::memcpy(opaque.pixels.get(), holes.pixels.get(), std::size_t(64) * 64 * 4);
+        for (int i = 0; i < 64 * 64; ++i)
+            opaque.pixels[std::size_t(i) * 4 + 3] = 255;
+        const BlockEncoder encoders[] = {
+#if VTEX_HAVE_SQUISH
+            BlockEncoder::SquishRange, BlockEncoder::SquishCluster,
+#endif
+            BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::StbDxtRefined,
+            BlockEncoder::FitAndSearch};
+        for (const BlockEncoder encoder : encoders) {
+            std::vector<std::uint8_t> fromHoles(CompressedSize(BlockFormat::Dxt1, 64, 64)), fromOpaque(fromHoles.size());
+            CompressImage(holes, BlockFormat::Dxt1, encoder, fromHoles.data(), pool);
+            CompressImage(opaque, BlockFormat::Dxt1, encoder, fromOpaque.data(), pool);
+            QVERIFY2(fromHoles == fromOpaque, EncoderName(encoder));
+        }
+    }
+
     void dxt1StaysOpaqueForAnyInput()
     {
         ThreadPool pool(2);
