@@ -26,16 +26,23 @@ cmake --build "$native" --parallel "$jobs"
 # least that its Windows branches compile, against the build machine's Qt
 # headers (no link, no run).
 qt="$(pkg-config --variable=includedir Qt6Core)"
-includes=(-I "$root/cmdinterp" -I "$root/material" -I "$root/compile" -I "$root/ui" -I "$root/vtf/src" -I "$root/vtex/src")
+# Each library's public headers; a library's own sources also see its private ones.
+includes=()
+for lib in cmdinterp material compile vtf vtex; do
+  includes+=(-I "$root/$lib/include")
+done
+includes+=(-I "$root/ui/src")
 while IFS= read -r -d '' dir; do
   includes+=(-I "$dir")   # what moc made for the window's sources
 done < <(find "$build" -type d -path '*_autogen/include' -not -path '*/tests/*' -print0)
 for module in "" QtCore QtGui QtWidgets QtSvg QtConcurrent; do
   includes+=(-isystem "$qt/$module")
 done
-find "$root/cmdinterp" "$root/material" "$root/compile" "$root/ui" "$root/ui/preview" -maxdepth 1 -name '*.cpp' -print0 |
-  xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
-    "${includes[@]}"
+for lib in cmdinterp material compile ui; do
+  find "$root/$lib/src" -name '*.cpp' -print0 |
+    xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
+      "${includes[@]}" -I "$root/$lib/src"
+done
 
 # vtex.exe must run alone: only DLLs that every Windows has.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do

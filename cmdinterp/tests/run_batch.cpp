@@ -1,6 +1,6 @@
 // Runs one batch file through the platform's command interpreter, so that a
 // test can drive it as a separate process (standard input and output).
-#include "CommandInterpreter.h"
+#include "cmdinterp/CommandInterpreter.h"
 
 #include <QCoreApplication>
 

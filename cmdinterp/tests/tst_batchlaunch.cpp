@@ -1,9 +1,9 @@
 // PrepareBatchLaunch on whole batch files: the argument lists that the lines
 // give, the folder that "cd" picks, and the one line that says why a batch
 // cannot be run.
-#include "BatchLaunch.h"
+#include "cmdinterp/BatchLaunch.h"
 #include "HostileValues.h"
-#include "TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

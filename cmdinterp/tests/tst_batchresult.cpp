@@ -1,6 +1,6 @@
 // How a run's end reads in a message, for the emulation's program and for
 // what the system call returns on Windows.
-#include "BatchResult.h"
+#include "cmdinterp/BatchResult.h"
 
 #include <QTest>
 

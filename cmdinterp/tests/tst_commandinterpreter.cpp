@@ -1,11 +1,11 @@
 // Real runs of batch files through the emulated interpreter, with the
 // stand-in compiler in the compiler's place.
-#include "BatchOutput.h"
-#include "EmulatedCommandInterpreter.h"
-#include "FakeVtexLog.h"
+#include "cmdinterp/BatchOutput.h"
+#include "cmdinterp/EmulatedCommandInterpreter.h"
+#include "testsupport/FakeVtexLog.h"
 #include "HostileValues.h"
-#include "TestFiles.h"
-#include "TestProcesses.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestProcesses.h"
 
 #include <QDir>
 #include <QDirIterator>

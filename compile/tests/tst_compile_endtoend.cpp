@@ -2,13 +2,13 @@
 // a stand-in compiler that records what it received: every value, however
 // hostile, must arrive as exactly one argument, exactly as typed, in the
 // material folder, with the options file in place, and nothing else may run.
-#include "CommandInterpreter.h"
-#include "CompileCommand.h"
-#include "CompileHostileValues.h"
-#include "FakeCompileInputs.h"
-#include "FakeVtexLog.h"
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
+#include "cmdinterp/CommandInterpreter.h"
+#include "compile/CompileCommand.h"
+#include "testsupport/CompileHostileValues.h"
+#include "testsupport/FakeCompileInputs.h"
+#include "testsupport/FakeVtexLog.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

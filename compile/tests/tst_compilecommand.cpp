@@ -1,8 +1,8 @@
-#include "CommandInterpreter.h"
-#include "CompileCommand.h"
-#include "FakeCompileInputs.h"
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
+#include "cmdinterp/CommandInterpreter.h"
+#include "compile/CompileCommand.h"
+#include "testsupport/FakeCompileInputs.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
 #include "UnsafeValueCheck.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "CompileOptionsFile.h"
-#include "FakeCompileInputs.h"
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
+#include "compile/CompileOptionsFile.h"
+#include "testsupport/FakeCompileInputs.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Where the compiler's files are expected, and which of them a run wrote.
 #include "CompilerOutputs.h"
-#include "TestFiles.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

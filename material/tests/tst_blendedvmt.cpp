@@ -1,6 +1,6 @@
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
-#include "VMT.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
+#include "material/VMT.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Text in the code page that cmd.exe reads a batch file in: exact forms only,
 // never a look-alike, and the first character that does not fit.
 #include "CodePageCases.h"
-#include "CodePageText.h"
+#include "material/CodePageText.h"
 
 #include <QTest>
 

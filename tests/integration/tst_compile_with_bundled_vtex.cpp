@@ -1,16 +1,16 @@
 // "Compile" from start to finish with the bundled texture compiler: the batch
 // file that the Compile command writes runs through the command interpreter
 // layer, and the texture and material that come out must be sound.
-#include "CommandInterpreter.h"
-#include "CompileCommand.h"
-#include "FakeCompileInputs.h"
-#include "ImageMetrics.h"
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
-#include "VtfFile.h"
-#include "VtfImages.h"
+#include "cmdinterp/CommandInterpreter.h"
+#include "compile/CompileCommand.h"
+#include "testsupport/FakeCompileInputs.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
+#include "vtf/VtfFile.h"
+#include "vtex/testsupport/VtfImages.h"
 
 #include <QDir>
 #include <QFile>

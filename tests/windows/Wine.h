@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BatchResult.h"
-#include "CommandInterpreter.h"
+#include "cmdinterp/BatchResult.h"
+#include "cmdinterp/CommandInterpreter.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

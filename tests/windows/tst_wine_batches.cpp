@@ -2,16 +2,16 @@
 // cross-built vtex.exe as the compiler: each hostile value must arrive whole,
 // the texture and material must be those that the Linux run makes, nothing
 // else may run, and what the console's code page cannot carry is refused.
-#include "CompileCommand.h"
-#include "EmulatedCommandInterpreter.h"
-#include "CompileHostileValues.h"
-#include "FakeCompileInputs.h"
+#include "compile/CompileCommand.h"
+#include "cmdinterp/EmulatedCommandInterpreter.h"
+#include "testsupport/CompileHostileValues.h"
+#include "testsupport/FakeCompileInputs.h"
 #include "FileTree.h"
-#include "RecordingMessageSink.h"
-#include "TestFiles.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
-#include "VMT.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestFiles.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
+#include "material/VMT.h"
 #include "Wine.h"
 
 #include <QDir>

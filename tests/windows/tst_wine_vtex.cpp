@@ -1,9 +1,9 @@
 // The cross-built vtex.exe, run under Wine, against the Linux vtex on the same
 // inputs: the same exit status and, file for file, the same bytes.
 #include "FileTree.h"
-#include "TestFiles.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
+#include "testsupport/TestFiles.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
 #include "Wine.h"
 
 #include <QProcess>

@@ -5,10 +5,10 @@
 // folder listed, sorted ignoring case, the four texture lists filled, the
 // folder watched, the status text set and the window repainted. The goal is
 // at most 1.5 times the plain read.
-#include "FolderListing.h"
-#include "FixedFolderChooser.h"
-#include "Form1.h"
-#include "Startup.h"
+#include "files/FolderListing.h"
+#include "ui/testsupport/FixedFolderChooser.h"
+#include "window/Form1.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,12 +6,12 @@
 // source image by name, as the main window's Base Texture box does, which
 // loads the source image beside it at the same time. Last, the longest pause of the GUI
 // thread while an 8192 x 8192 texture and its source load and decode.
-#include "CompileRun.h"
-#include "Startup.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
-#include "VtfFile.h"
-#include "VtfWriter.h"
+#include "vtex/Compile.h"
+#include "startup/Startup.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
+#include "vtf/VtfFile.h"
+#include "vtf/testsupport/HandMadeVtf.h"
 #include "preview/ImageMemory.h"
 #include "preview/TexturePreview.h"
 
@@ -55,12 +55,8 @@ QString MakeTexture(const QString& root, const QString& name, const vtex::RgbaIm
         return QString();
     file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     file.close();
-    vtex::CommandLine command;
-    command.noPause = true;
-    command.makeFolders = true;
-    command.textures = {QFile::encodeName(tga).toStdString()};
     std::ostringstream out, err;
-    if (vtex::RunCompile(command, out, err) != 0) {
+    if (vtex::RunVtex({"-nopause", "-mkdir", QFile::encodeName(tga).toStdString()}, out, err) != 0) {
         std::fprintf(stderr, "%s", err.str().c_str());
         return QString();
     }
@@ -86,26 +82,24 @@ double TimeToPicture(TexturePreview& preview, Pick pick)
 QString MakeHugeTexture(const QString& root)
 {
     constexpr int kSide = 8192;
-    vtex::VtfHeader header;
-    header.width = header.height = kSide;
-    header.format = vtex::VtfFormat::Dxt5;
-    header.mipCount = 14;
-    header.thumbnailWidth = header.thumbnailHeight = 16;
-    std::vector<std::uint8_t> thumbnail(vtex::ImageSize(vtex::VtfFormat::Dxt1, 16, 16), 0x33);
-    std::vector<std::vector<std::uint8_t>> levels;
-    std::uint32_t seed = 1;
-    for (int level = 0; level < header.mipCount; ++level) {
-        const int side = std::max(1, kSide >> level);
-        levels.emplace_back(vtex::ImageSize(header.format, side, side));
-        for (auto& byte : levels.back())
-            byte = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-    }
-    const QString vtf = root + "/materials/bench/huge.vtf";
-    QFile out(vtf);
+    HandMadeVtf texture;
+    texture.width = texture.height = kSide;
+    texture.format = 15;  // DXT5
+    texture.bytesPerPixel = 0;
+    texture.blockBytes = 16;
+    texture.mipCount = 14;
+    texture.thumbnailFormat = 13;  // DXT1
+    texture.thumbnailWidth = texture.thumbnailHeight = 16;
+    texture.fill = [](std::uint32_t level, std::uint32_t, std::uint32_t, std::size_t i) {
+        std::uint32_t hash = std::uint32_t(i) * 2654435761u + level * 40503u;
+        hash ^= hash >> 15;
+        return std::uint8_t(hash * 2246822519u >> 24);
+    };
+    const std::vector<std::uint8_t> bytes = texture.Bytes();
+    QFile out(root + "/materials/bench/huge.vtf");
     if (!out.open(QIODevice::WriteOnly))
         return QString();
-    for (const auto& piece : vtex::VtfFilePieces(vtex::EncodeVtfHeader(header), thumbnail, levels))
-        out.write(reinterpret_cast<const char*>(piece.data()), qsizetype(piece.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     const auto tga = vtex::test::EncodeTga(vtex::test::MakeSolid(kSide, kSide, 90, 60, 30, 200),
                                            {vtex::test::TgaPixels::Rgba32});
     QFile source(root + "/materialsrc/bench/huge.tga");

@@ -3,8 +3,8 @@
 // a status bar, measured side by side in one run (each started as a fresh
 // process, in turn). The goal is at most 1.2 times the bare window.
 //   bench_ui_startup [ROUNDS]
-#include "Form1.h"
-#include "Startup.h"
+#include "window/Form1.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Form1.h"
-#include "RecordingMessageSink.h"
-#include "Startup.h"
+#include "window/Form1.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QList>

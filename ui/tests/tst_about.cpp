@@ -1,9 +1,9 @@
 // The About dialog.
-#include "FlatButton.h"
-#include "PictureBox.h"
+#include "widgets/FlatButton.h"
+#include "widgets/PictureBox.h"
 #include "UiTestSupport.h"
-#include "WidgetLook.h"
-#include "about.h"
+#include "startup/WidgetLook.h"
+#include "window/about.h"
 
 #include <QLabel>
 

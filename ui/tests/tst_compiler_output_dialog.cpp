@@ -1,8 +1,8 @@
 // The window a compiler run shows its output in, on platforms without a
 // console window: it shows the output as it comes, keeps the event loop
 // turning, and returns only once the program has ended and the window closed.
-#include "CompilerOutputDialog.h"
-#include "FakeVtexLog.h"
+#include "running/CompilerOutputDialog.h"
+#include "testsupport/FakeVtexLog.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,6 @@
 // Listing a material folder: its files, not its folders, sorted by name
 // ignoring case, and why a folder could not be read.
-#include "FolderListing.h"
+#include "files/FolderListing.h"
 
 #include <QDir>
 #include <QFile>

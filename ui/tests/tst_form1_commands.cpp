@@ -1,5 +1,5 @@
 // What the main window's buttons, mode boxes and menus do.
-#include "FolderWatch.h"
+#include "files/FolderWatch.h"
 #include "UiTestSupport.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // A Compile from the window in each mode, through the window's own command
 // interpreter and a stand-in compiler found under sourcesdk.
-#include "CompileOptionsFile.h"
-#include "CompilerOutputDialog.h"
-#include "FakeCompileInputs.h"
-#include "FakeVtexLog.h"
-#include "TestFiles.h"
+#include "compile/CompileOptionsFile.h"
+#include "running/CompilerOutputDialog.h"
+#include "testsupport/FakeCompileInputs.h"
+#include "testsupport/FakeVtexLog.h"
+#include "testsupport/TestFiles.h"
 #include "UiTestSupport.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The main window as it opens: controls, captions, lists, tooltips, start
 // values, geometry and look.
-#include "ClassicGroupBox.h"
-#include "FlatButton.h"
-#include "HotTrackTabWidget.h"
-#include "PictureBox.h"
+#include "widgets/ClassicGroupBox.h"
+#include "widgets/FlatButton.h"
+#include "widgets/HotTrackTabWidget.h"
+#include "widgets/PictureBox.h"
 #include "UiTestSupport.h"
-#include "WidgetLook.h"
+#include "startup/WidgetLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

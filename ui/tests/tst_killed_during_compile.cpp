@@ -1,10 +1,10 @@
 // Matwright ended (KILL, TERM or INT) while the compiler runs: the compiler
 // ends with it, the user's own options file is still on the disk in its copy,
 // and the next start of Matwright puts it back, as the same file.
-#include "FakeVtexLog.h"
-#include "OptionsFileNote.h"
-#include "TestFiles.h"
-#include "TestProcesses.h"
+#include "testsupport/FakeVtexLog.h"
+#include "compile/OptionsFileNote.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>

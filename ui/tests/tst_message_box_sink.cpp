@@ -1,5 +1,5 @@
 // Messages show as modal boxes with one OK button and no icon.
-#include "MessageBoxSink.h"
+#include "running/MessageBoxSink.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 // File names in the order a case-insensitive file system lists them.
-#include "FileNames.h"
+#include "files/FileNames.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

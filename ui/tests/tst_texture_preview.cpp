@@ -2,11 +2,11 @@
 // the compiled texture after each compile, switches levels, frames, faces,
 // channels, zoom and views, refuses broken files in one line, and the main
 // window takes dropped files.
-#include "CompileRun.h"
-#include "HandMadeVtf.h"
-#include "TestFiles.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
+#include "vtex/Compile.h"
+#include "vtf/testsupport/HandMadeVtf.h"
+#include "testsupport/TestFiles.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
 #include "UiTestSupport.h"
 #include "preview/ImageMemory.h"
 #include "preview/Picture.h"
@@ -79,12 +79,8 @@ QByteArray CubeMapFile()
 // Compiles a texture with the bundled compiler's code, in this process.
 bool CompileInProcess(const QString& texture)
 {
-    vtex::CommandLine command;
-    command.noPause = true;
-    command.makeFolders = true;
-    command.textures = {QFile::encodeName(texture).toStdString()};
     std::ostringstream out, err;
-    const bool done = vtex::RunCompile(command, out, err) == 0;
+    const bool done = vtex::RunVtex({"-nopause", "-mkdir", QFile::encodeName(texture).toStdString()}, out, err) == 0;
     if (!done)
         qWarning("%s", err.str().c_str());
     return done;

@@ -2,10 +2,10 @@
 // with the same metrics), and every caption fits its control. A machine
 // that lacks a font package fails here with the package's name, instead of
 // showing cut-off texts.
-#include "ClassicGroupBox.h"
-#include "CompilerOutputDialog.h"
+#include "widgets/ClassicGroupBox.h"
+#include "running/CompilerOutputDialog.h"
 #include "UiTestSupport.h"
-#include "about.h"
+#include "window/about.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 // The decal is written to WORK_FOLDER/materialsrc/matwright/decal.tga and
 // compiled there with the bundled compiler's code. Run it under a display
 // (xvfb-run) to capture what the X server shows.
-#include "CompileRun.h"
+#include "vtex/Compile.h"
 #include "ScreenshotFile.h"
-#include "Startup.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
+#include "startup/Startup.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
 #include "preview/PictureView.h"
 #include "preview/TexturePreview.h"
 
@@ -35,12 +35,8 @@ bool WriteDecal(const QString& folder)
         return false;
     file.write(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()));
     file.close();
-    vtex::CommandLine command;
-    command.noPause = true;
-    command.makeFolders = true;
-    command.textures = {QFile::encodeName(folder + "/decal.tga").toStdString()};
     std::ostringstream out, err;
-    const int status = vtex::RunCompile(command, out, err);
+    const int status = vtex::RunVtex({"-nopause", "-mkdir", QFile::encodeName(folder + "/decal.tga").toStdString()}, out, err);
     if (status != 0)
         std::fprintf(stderr, "%s", err.str().c_str());
     return status == 0;

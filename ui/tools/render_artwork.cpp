@@ -4,7 +4,7 @@
 // (.rgba), which need no decoding at all:
 //   matwright_render_artwork RESOURCES_FOLDER
 // Run it again after changing an SVG file, and commit the files it writes.
-#include "AppFonts.h"
+#include "startup/AppFonts.h"
 
 #include <QGuiApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 // file reading, mip filtering and writing that vtex_bench times.
 //   vtex_encoder_bench [--size N] [--runs N] [--own]
 // --own times this project's encoder alone (libsquish's cluster fit takes long).
-#include "BlockCompressor.h"
-#include "ImageMetrics.h"
-#include "TestTextures.h"
+#include "encoding/BlockCompressor.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "vtex/testsupport/TestTextures.h"
 
 #include <squish.h>
 

@@ -8,8 +8,8 @@
 //
 // --cpus takes a taskset list ("0,1") or "all" (the default set: all, then 0,1).
 #include "ProcessRun.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,18 +10,18 @@
 // 8192 x 8192 image.
 //
 //   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]
-#include "BlockCompressor.h"
+#include "encoding/BlockCompressor.h"
 #include "DdsLevel.h"
-#include "PaletteError.h"
-#include "ImageLoader.h"
-#include "MipChain.h"
-#include "ImageMetrics.h"
+#include "encoding/PaletteError.h"
+#include "input/ImageLoader.h"
+#include "pipeline/MipChain.h"
+#include "vtex/testsupport/ImageMetrics.h"
 #include "ProcessRun.h"
-#include "TestTextures.h"
-#include "TgaEncoder.h"
-#include "ThreadPool.h"
-#include "VtfFile.h"
-#include "VtfImages.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
+#include "base/ThreadPool.h"
+#include "vtf/VtfFile.h"
+#include "vtex/testsupport/VtfImages.h"
 
 #include <squish.h>
 

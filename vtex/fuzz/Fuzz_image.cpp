@@ -1,9 +1,9 @@
 // Fuzzes image reading: any bytes are decoded, and a small enough image goes
 // through the whole compile (mip chain, block compression, header) with a
 // flag set taken from its size, as the program would run it.
-#include "ImageLoader.h"
-#include "TextureCompiler.h"
-#include "VtfWriter.h"
+#include "input/ImageLoader.h"
+#include "pipeline/TextureCompiler.h"
+#include "output/VtfWriter.h"
 
 #include <cstddef>
 #include <cstdint>

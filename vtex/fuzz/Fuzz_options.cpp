@@ -1,7 +1,7 @@
 // Fuzzes the two texts the compiler reads besides images: the compile options
 // file, and the command line (the input cut into arguments at zero bytes).
-#include "CommandLine.h"
-#include "CompileOptions.h"
+#include "driver/CommandLine.h"
+#include "input/CompileOptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "AtomicFile.h"
-#include "CompileError.h"
+#include "output/AtomicFile.h"
+#include "vtex/CompileError.h"
 
 #include <QDir>
 #include <QFile>

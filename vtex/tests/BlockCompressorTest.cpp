@@ -1,7 +1,7 @@
-#include "BlockCompressor.h"
-#include "ColourBlockEncoder.h"
-#include "ImageMetrics.h"
-#include "TestTextures.h"
+#include "encoding/BlockCompressor.h"
+#include "encoding/ColourBlockEncoder.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "vtex/testsupport/TestTextures.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "CompileOptions.h"
+#include "input/CompileOptions.h"
 
 #include <QTest>
 

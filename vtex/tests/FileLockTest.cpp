@@ -1,4 +1,4 @@
-#include "FileLock.h"
+#include "output/FileLock.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,10 @@
-#include "BmpEncoder.h"
-#include "CompileError.h"
-#include "ImageLoader.h"
-#include "ImageMetrics.h"
-#include "PsdEncoder.h"
-#include "TgaEncoder.h"
+#include "vtex/testsupport/BmpEncoder.h"
+#include "vtex/CompileError.h"
+#include "base/ThreadPool.h"
+#include "input/ImageLoader.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "vtex/testsupport/PsdEncoder.h"
+#include "vtex/testsupport/TgaEncoder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

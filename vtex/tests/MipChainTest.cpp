@@ -1,9 +1,9 @@
-#include "BlockCompressor.h"
-#include "ColorSpace.h"
-#include "ImageMetrics.h"
-#include "MipChain.h"
-#include "TestTextures.h"
-#include "TextureCompiler.h"
+#include "encoding/BlockCompressor.h"
+#include "vtex/ColorSpace.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "pipeline/MipChain.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "pipeline/TextureCompiler.h"
 
 #include <QTest>
 

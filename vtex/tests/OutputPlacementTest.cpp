@@ -1,5 +1,5 @@
-#include "CompileError.h"
-#include "OutputPlacement.h"
+#include "vtex/CompileError.h"
+#include "vtex/OutputPlacement.h"
 
 #include <QDir>
 #include <QTemporaryDir>

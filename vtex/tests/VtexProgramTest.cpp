@@ -1,13 +1,13 @@
 // Runs the built compiler as the batch files do and checks what it writes
 // with the VTF reader, which shares no code with the writer.
-#include "AtomicFile.h"
-#include "FileLock.h"
-#include "ImageMetrics.h"
-#include "OutputCommit.h"
-#include "TestTextures.h"
+#include "output/AtomicFile.h"
+#include "output/FileLock.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "output/OutputCommit.h"
+#include "vtex/testsupport/TestTextures.h"
 #include "VtexRun.h"
-#include "VtfFile.h"
-#include "VtfImages.h"
+#include "vtf/VtfFile.h"
+#include "vtex/testsupport/VtfImages.h"
 
 #include <QProcess>
 #include <QScopeGuard>

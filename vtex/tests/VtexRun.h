@@ -1,7 +1,7 @@
 #pragma once
 
 // Running the built compiler from a test and handling the files around it.
-#include "TgaEncoder.h"
+#include "vtex/testsupport/TgaEncoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // flags (the compile parameters of the options file, animations, cube maps,
 // normal maps, alpha-tested foliage, HDR images) and reads every file back
 // with the test reader.
-#include "AlphaCoverage.h"
-#include "HalfFloat.h"
-#include "TestTextures.h"
+#include "pipeline/AlphaCoverage.h"
+#include "pipeline/HalfFloat.h"
+#include "vtex/testsupport/TestTextures.h"
 #include "VtexRun.h"
-#include "VtfDecode.h"
-#include "VtfFile.h"
-#include "VtfImages.h"
-#include "VtfWriter.h"
+#include "vtf/VtfDecode.h"
+#include "vtf/VtfFile.h"
+#include "vtex/testsupport/VtfImages.h"
+#include "output/VtfWriter.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Runs the built compiler on several textures and on whole materialsrc trees,
 // as a modder does from a shell.
-#include "TestTextures.h"
+#include "vtex/testsupport/TestTextures.h"
 #include "VtexRun.h"
-#include "VtfFile.h"
+#include "vtf/VtfFile.h"
 
 #include <QDateTime>
 #include <QDirIterator>

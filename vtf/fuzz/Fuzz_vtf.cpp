@@ -1,7 +1,7 @@
 // Fuzzes texture file reading: any bytes are parsed, and every image of a file
 // that passes the checks is decoded, whole and in bands, as the preview does.
-#include "VtfDecode.h"
-#include "VtfFile.h"
+#include "vtf/VtfDecode.h"
+#include "vtf/VtfFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "VtfDecode.h"
+#include "vtf/VtfDecode.h"
 
 #include "DxtDecode.h"
-#include "VtfFormat.h"
+#include "vtf/VtfFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "VtfFile.h"
+#include "vtf/VtfFile.h"
 
 #include <algorithm>
 #include <bit>

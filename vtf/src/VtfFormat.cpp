@@ -1,4 +1,4 @@
-#include "VtfFormat.h"
+#include "vtf/VtfFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // The reader against files of every kind: made by the bundled compiler where
 // it makes them, written field by field where it does not yet, and broken.
-#include "HandMadeVtf.h"
-#include "ImageMetrics.h"
-#include "TestTextures.h"
-#include "TextureCompiler.h"
-#include "VtfDecode.h"
-#include "VtfFile.h"
-#include "VtfImages.h"
+#include "vtf/testsupport/HandMadeVtf.h"
+#include "vtex/testsupport/ImageMetrics.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/Compile.h"
+#include "vtf/VtfDecode.h"
+#include "vtf/VtfFile.h"
+#include "vtex/testsupport/VtfImages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,27 +20,10 @@ using namespace vtex::test;
 
 namespace {
 
-vtex::RgbaImage Copy(const vtex::RgbaImage& image)
-{
-    vtex::RgbaImage copy = vtex::RgbaImage::Allocate(image.width, image.height);
-    std::memcpy(copy.pixels.get(), image.pixels.get(), image.ByteCount());
-    return copy;
-}
-
 // A file exactly as the compiler writes it, compiled in this process.
 std::vector<std::uint8_t> CompileToVtf(const vtex::RgbaImage& source, const std::string& options)
 {
-    static vtex::ThreadPool pool(2);
-    vtex::LoadedImage image;
-    image.image = Copy(source);
-    image.alpha = vtex::ClassifyAlpha(image.image);
-    const vtex::CompiledTexture texture =
-        vtex::CompileTexture(std::move(image), vtex::ParseCompileOptions(options).settings, pool);
-    const auto header = vtex::EncodeVtfHeader(texture.header);
-    std::vector<std::uint8_t> bytes;
-    for (const auto& piece : vtex::VtfFilePieces(header, texture.thumbnail, texture.levels))
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return bytes;
+    return vtex::CompileImageToVtf(source, options);
 }
 
 vtex::RgbaImage OneBitAlpha(int w, int h)

@@ -1,0 +1,43 @@
+#include "startup/WidgetLook.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace Look {
+
+namespace {
+
+QFont EightPointTwoFive(const QString& family, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+QFont Tahoma(bool bold)
+{
+    return EightPointTwoFive(QStringLiteral("Tahoma"), bold);
+}
+
+QFont MicrosoftSansSerif(bool bold)
+{
+    return EightPointTwoFive(QStringLiteral("Microsoft Sans Serif"), bold);
+}
+
+QFont Arial(bool bold)
+{
+    return EightPointTwoFive(QStringLiteral("Arial"), bold);
+}
+
+void SetBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace Look

@@ -1,0 +1,23 @@
+// Start-up: the application, its fonts and icon, the main window, and the
+// message loop until the window closes.
+#include "window/Form1.h"
+#include "startup/Startup.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    // On Windows the toolkit marks this thread as a single-threaded apartment
+    // (it initialises OLE) when the application object is made.
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+
+    Form1 window;
+    window.show();
+    // Once the window is up: a compile that ended with an earlier Matwright
+    // gets the user's files put back.
+    QTimer::singleShot(0, &window, &Form1::PutRightWhatEndedRunsLeft);
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,435 @@
+#include "pipeline/TextureCompiler.h"
+
+#include "pipeline/AlphaCoverage.h"
+#include "encoding/BlockCompressor.h"
+#include "vtex/ColorSpace.h"
+#include "pipeline/HalfFloat.h"
+#include "pipeline/MipChain.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace vtex {
+namespace {
+
+constexpr int kThumbnailSide = 16;
+constexpr int kCubeFaces = 6;
+
+VtfFormat ChooseFormat(bool hdr, AlphaKind alpha, const CompileSettings& settings)
+{
+    if (hdr)
+        return VtfFormat::Rgba16161616F;
+    const bool hasAlpha = alpha != AlphaKind::Opaque;
+    if (settings.nocompress)
+        return hasAlpha ? VtfFormat::Bgra8888 : VtfFormat::Bgr888;
+    return hasAlpha || settings.dxt5 ? VtfFormat::Dxt5 : VtfFormat::Dxt1;
+}
+
+std::uint32_t ChooseFlags(AlphaKind alpha, const CompileSettings& settings)
+{
+    const std::pair<bool, std::uint32_t> flags[] = {
+        {settings.nolod, vtf_flags::kNoLod},
+        {settings.nomip, vtf_flags::kNoMip},
+        {settings.clamps || settings.skybox, vtf_flags::kClampS},
+        {settings.clampt || settings.skybox, vtf_flags::kClampT},
+        {alpha == AlphaKind::OneBit, vtf_flags::kOneBitAlpha},
+        {alpha == AlphaKind::EightBit, vtf_flags::kEightBitAlpha},
+        {settings.pointsample, vtf_flags::kPointSample},
+        {settings.trilinear, vtf_flags::kTrilinear},
+        {settings.anisotropic, vtf_flags::kAnisotropic},
+        {settings.clampu, vtf_flags::kClampU},
+        {settings.border, vtf_flags::kBorder},
+        {settings.nodebug, vtf_flags::kNoDebugOverride},
+        {settings.singlecopy, vtf_flags::kSingleCopy},
+        {settings.procedural, vtf_flags::kProcedural},
+        {settings.allmips, vtf_flags::kAllMips},
+        {settings.vertextexture, vtf_flags::kVertexTexture},
+        {settings.normal, vtf_flags::kNormal},
+        {settings.ssbump, vtf_flags::kSsBump},
+    };
+    std::uint32_t result = 0;
+    for (const auto& [on, bit] : flags) {
+        if (on)
+            result |= bit;
+    }
+    return result;
+}
+
+// Which levels of the full chain a texture stores.
+struct LevelPlan {
+    int skipped = 0;    // levels above the largest stored one (maxwidth, maxheight)
+    int stored = 1;
+    int thumbnail = 0;  // the thumbnail's level, counted from the largest stored one
+    int Built() const { return skipped + std::max(stored, thumbnail + 1); }
+};
+
+// The first level whose larger side is at most 16 pixels.
+int ThumbnailLevel(int width, int height)
+{
+    int level = 0;
+    while (std::max(width >> level, height >> level) > kThumbnailSide)
+        ++level;
+    return level;
+}
+
+LevelPlan PlanLevels(int width, int height, const CompileSettings& settings)
+{
+    LevelPlan plan;
+    auto tooLarge = [&](int level) {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        return (settings.maxWidth > 0 && w > settings.maxWidth) || (settings.maxHeight > 0 && h > settings.maxHeight);
+    };
+    while (plan.skipped + 1 < FullMipCount(width, height) && tooLarge(plan.skipped))
+        ++plan.skipped;
+    const int top = std::max(1, width >> plan.skipped), topHeight = std::max(1, height >> plan.skipped);
+    plan.stored = settings.nomip ? 1 : FullMipCount(top, topHeight);
+    plan.thumbnail = ThumbnailLevel(top, topHeight);
+    return plan;
+}
+
+MipSettings ChooseMipSettings(const CompileSettings& settings, int faces)
+{
+    MipSettings mips;
+    mips.filter = settings.nonice || settings.normal ? MipFilter::Box : MipFilter::Lanczos3;
+    // Cube faces meet other faces at every edge, never their own far side.
+    const bool cube = faces == kCubeFaces;
+    mips.edgeS = (settings.clamps || settings.skybox || cube) ? EdgeMode::Clamp : EdgeMode::Wrap;
+    mips.edgeT = (settings.clampt || settings.skybox || cube) ? EdgeMode::Clamp : EdgeMode::Wrap;
+    mips.colour = settings.normal ? MipColour::Normal : settings.ssbump ? MipColour::Linear : MipColour::Srgb;
+    return mips;
+}
+
+template <typename Image>
+std::vector<Image> StoredChain(Image level0, const LevelPlan& plan, const MipSettings& mips, ThreadPool& pool)
+{
+    std::vector<Image> chain = BuildMipChain(std::move(level0), plan.Built(), mips, pool);
+    chain.erase(chain.begin(), chain.begin() + plan.skipped);
+    return chain;
+}
+
+std::vector<std::uint8_t> Uncompressed(const RgbaImage& image, bool withAlpha)
+{
+    const std::size_t pixels = std::size_t(image.width) * image.height;
+    std::vector<std::uint8_t> out(pixels * (withAlpha ? 4 : 3));
+    const std::uint8_t* in = image.pixels.get();
+    std::uint8_t* o = out.data();
+    for (std::size_t i = 0; i < pixels; ++i, in += 4) {
+        *o++ = in[2];
+        *o++ = in[1];
+        *o++ = in[0];
+        if (withAlpha)
+            *o++ = in[3];
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> HalfFloats(const FloatImage& image)
+{
+    std::vector<std::uint8_t> out(image.pixels.size() * 2);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint16_t half = FloatToHalf(image.pixels[i]);
+        out[i * 2] = std::uint8_t(half & 0xff);
+        out[i * 2 + 1] = std::uint8_t(half >> 8);
+    }
+    return out;
+}
+
+// An HDR level as the thumbnail shows it: clamped to 0..1, in sRGB.
+RgbaImage ClampedToSrgb(const FloatImage& image)
+{
+    RgbaImage out = RgbaImage::Allocate(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        EncodeLinearRow(image.Row(y), std::size_t(image.width), out.Row(y));
+    return out;
+}
+
+// Makes the compressed levels pass and fail the alpha test on the texels that
+// the levels themselves do: a few rounds settle it.
+void SettleAlphaTestLevels(std::vector<RgbaImage>& chain, std::vector<std::vector<std::uint8_t>>& levels,
+                           float threshold, ThreadPool& pool)
+{
+    constexpr int kRounds = 8;
+    pool.Run(levels.size(), [&](std::size_t level) {
+        RgbaImage& image = chain[level];
+        for (int round = 0; round < kRounds; ++round) {
+            if (SettleAlphaTest(image, levels[level], threshold) == 0)
+                break;
+            CompressImage(image, BlockFormat::Dxt5, kDefaultEncoder, levels[level].data(), pool);
+        }
+    });
+}
+
+// One image's stored levels, largest first, from firstLevel on (those above
+// went to the sink as soon as they were done), and the thumbnail when asked for.
+struct EncodedImage {
+    int firstLevel = 0;
+    std::vector<std::vector<std::uint8_t>> levels;
+    std::vector<std::uint8_t> thumbnail;
+};
+
+// Level 0 compressed in bands while level 1 is made from it, the rows of each
+// band handed back as soon as no later row of level 1 reads them: level 0,
+// level 1 and the compressed level 0 never all live in full at once, which
+// keeps the peak near the size of level 0 alone.
+std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& level1, BlockFormat format,
+                                               const MipSettings& mips, ThreadPool& pool)
+{
+    const int bandRows = int(16 * pool.ThreadCount());  // rows of level 1: one filter job per thread
+    // The blocks' memory is taken up band by band too (reserved, then grown
+    // within the reservation).
+    std::vector<std::uint8_t> blocks;
+    blocks.reserve(CompressedSize(format, level0.width, level0.height));
+    const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
+    const int blockRows = std::max(1, (level0.height + 3) / 4);
+    // The last rows of level 1 read the first ones of level 0 when the filter wraps.
+    const int keptAtTop = std::max(0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second -
+                                          level0.height);
+    int compressed = 0, discarded = keptAtTop;
+    for (int row = 0; row < level1.height; row += bandRows) {
+        const int end = std::min(level1.height, row + bandRows);
+        DownsampleRows(level0, mips, pool, level1, row, end);
+        const int stillRead = end == level1.height ? level0.height
+                                                   : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
+        const int upTo = end == level1.height ? blockRows : std::max(compressed, stillRead / 4);
+        blocks.resize(std::size_t(upTo) * rowBytes);
+        CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
+        compressed = upTo;
+        const int free = std::min(level0.height, 4 * compressed);
+        DiscardRows(level0, discarded, free);
+        discarded = std::max(discarded, free);
+    }
+    return blocks;
+}
+
+// The sink and the image's place in the texture, for levels handed over early.
+struct EarlyLevels {
+    TextureSink& sink;
+    std::size_t image;
+};
+
+EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& plan, const MipSettings& mips,
+                         const CompileSettings& settings, bool withThumbnail, ThreadPool& pool, EarlyLevels early)
+{
+    const bool compressed = format == VtfFormat::Dxt1 || format == VtfFormat::Dxt5;
+    if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
+        const BlockFormat blockFormat = format == VtfFormat::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
+        // Level 0, most of the texture, goes out while the smaller levels are made.
+        early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
+        EncodedImage result;
+        result.firstLevel = 1;
+        const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
+        std::vector<const RgbaImage*> stored;
+        for (int level = 1; level < plan.stored; ++level)
+            stored.push_back(&chain[std::size_t(level - 1)]);
+        const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
+        const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
+        if (thumbnailAlong)
+            stored.push_back(&thumbnail);
+        for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
+            result.levels.push_back(std::move(level));
+        if (thumbnailAlong) {
+            result.thumbnail = std::move(result.levels.back());
+            result.levels.pop_back();
+        } else if (withThumbnail) {
+            result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+        }
+        return result;
+    }
+
+    std::vector<RgbaImage> chain = StoredChain(std::move(level0), plan, mips, pool);
+    if (settings.alphatest)
+        KeepAlphaTestCoverage(chain, settings.alphaTestThreshold);
+    const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail)];
+
+    EncodedImage result;
+    std::vector<const RgbaImage*> stored;
+    for (int level = 0; level < plan.stored; ++level)
+        stored.push_back(&chain[std::size_t(level)]);
+    // The thumbnail rides along with the levels through the compressor; it is
+    // always DXT1 and always opaque.
+    if (format == VtfFormat::Dxt1) {
+        if (withThumbnail)
+            stored.push_back(&thumbnail);
+        result.levels = CompressImages(stored, BlockFormat::Dxt1, kDefaultEncoder, pool);
+        if (withThumbnail) {
+            result.thumbnail = std::move(result.levels.back());
+            result.levels.pop_back();
+        }
+        return result;
+    }
+    if (withThumbnail)
+        result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+    if (format == VtfFormat::Dxt5) {
+        result.levels = CompressImages(stored, BlockFormat::Dxt5, kDefaultEncoder, pool);
+        if (settings.alphatest)
+            SettleAlphaTestLevels(chain, result.levels, settings.alphaTestThreshold, pool);
+    } else {
+        const bool withAlpha = format == VtfFormat::Bgra8888;
+        result.levels.resize(stored.size());
+        pool.Run(stored.size(), [&](std::size_t level) {
+            result.levels[level] = Uncompressed(*stored[level], withAlpha);
+        });
+    }
+    return result;
+}
+
+EncodedImage EncodeHdrImage(FloatImage level0, const LevelPlan& plan, const MipSettings& mips, bool withThumbnail,
+                            ThreadPool& pool)
+{
+    const std::vector<FloatImage> chain = StoredChain(std::move(level0), plan, mips, pool);
+    EncodedImage result;
+    result.levels.resize(std::size_t(plan.stored));
+    pool.Run(result.levels.size(), [&](std::size_t level) { result.levels[level] = HalfFloats(chain[level]); });
+    if (withThumbnail) {
+        const RgbaImage thumbnail = ClampedToSrgb(chain[std::size_t(plan.thumbnail)]);
+        result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+    }
+    return result;
+}
+
+void DropAlpha(RgbaImage& image)
+{
+    std::uint8_t* p = image.pixels.get();
+    const std::size_t texels = std::size_t(image.width) * std::size_t(image.height);
+    for (std::size_t i = 0; i < texels; ++i)
+        p[i * 4 + 3] = 255;
+}
+
+AlphaKind Widest(AlphaKind a, AlphaKind b)
+{
+    return std::max(a, b);  // Opaque < OneBit < EightBit
+}
+
+}  // namespace
+
+CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool)
+{
+    std::vector<LoadedImage> images;
+    images.push_back(std::move(image));
+    return CompileTexture(std::move(images), 1, settings, pool);
+}
+
+void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings, ThreadPool& pool,
+                    TextureSink& sink)
+{
+    if (images.empty() || faces < 1 || images.size() % std::size_t(faces) != 0)
+        throw std::logic_error("a texture needs whole frames of images");
+    const bool hdr = images.front().IsHdr();
+    const int width = images.front().Width();
+    const int height = images.front().Height();
+    AlphaKind alpha = AlphaKind::Opaque;
+    for (auto& image : images) {
+        if (image.IsHdr() != hdr || image.Width() != width || image.Height() != height)
+            throw std::logic_error("the images of a texture differ in size or kind");
+        if (settings.stripalphachannel && !hdr) {
+            DropAlpha(image.image);
+            image.alpha = AlphaKind::Opaque;
+        }
+        alpha = Widest(alpha, image.alpha);
+    }
+
+    VtfHeader header;
+    const LevelPlan plan = PlanLevels(width, height, settings);
+    header.width = std::uint16_t(std::max(1, width >> plan.skipped));
+    header.height = std::uint16_t(std::max(1, height >> plan.skipped));
+    header.format = ChooseFormat(hdr, alpha, settings);
+    header.flags = ChooseFlags(alpha, settings);
+    header.frames = std::uint16_t(images.size() / std::size_t(faces));
+    if (faces == kCubeFaces) {
+        header.flags |= vtf_flags::kEnvMap;
+        header.firstFrame = kCubeMapWithoutSphereMap;
+    }
+    header.bumpScale = settings.bumpScale;
+    header.mipCount = std::uint8_t(plan.stored);
+
+    const MipSettings mips = ChooseMipSettings(settings, faces);
+    std::array<double, 3> reflectivity{};
+    for (const auto& image : images) {
+        const auto average =
+            hdr ? AverageLinearColour(image.hdr, pool) : AverageLinearColour(image.image, pool, mips.colour);
+        for (int c = 0; c < 3; ++c)
+            reflectivity[std::size_t(c)] += average[std::size_t(c)];
+    }
+    for (int c = 0; c < 3; ++c)
+        header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)] / double(images.size()));
+
+    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
+    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    sink.Start(header, faces);
+
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const bool first = i == 0;
+        EncodedImage encoded =
+            hdr ? EncodeHdrImage(std::move(images[i].hdr), plan, mips, first, pool)
+                : EncodeImage(std::move(images[i].image), header.format, plan, mips, settings, first, pool,
+                              {sink, i});
+        if (first)
+            sink.Thumbnail(std::move(encoded.thumbnail));
+        for (std::size_t level = 0; level < encoded.levels.size(); ++level)
+            sink.Level(encoded.firstLevel + int(level), i, std::move(encoded.levels[level]));
+    }
+}
+
+CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings,
+                               ThreadPool& pool)
+{
+    // Keeps every piece, each level's images one after another.
+    class InMemory : public TextureSink {
+    public:
+        CompiledTexture texture;
+        void Start(const VtfHeader& header, int) override
+        {
+            texture.header = header;
+            texture.levels.resize(header.mipCount);
+        }
+        void Thumbnail(std::vector<std::uint8_t> bytes) override { texture.thumbnail = std::move(bytes); }
+        void Level(int level, std::size_t, std::vector<std::uint8_t> bytes) override
+        {
+            std::vector<std::uint8_t>& held = texture.levels[std::size_t(level)];
+            if (held.empty())
+                held = std::move(bytes);
+            else
+                held.insert(held.end(), bytes.begin(), bytes.end());
+        }
+    } sink;
+    CompileTexture(std::move(images), faces, settings, pool, sink);
+    return std::move(sink.texture);
+}
+
+std::string DescribeVtfFlags(std::uint32_t flags)
+{
+    static const std::pair<std::uint32_t, const char*> names[] = {
+        {vtf_flags::kClampS, "CLAMPS"},
+        {vtf_flags::kClampT, "CLAMPT"},
+        {vtf_flags::kNoMip, "NOMIP"},
+        {vtf_flags::kNoLod, "NOLOD"},
+        {vtf_flags::kOneBitAlpha, "ONEBITALPHA"},
+        {vtf_flags::kEightBitAlpha, "EIGHTBITALPHA"},
+        {vtf_flags::kPointSample, "POINTSAMPLE"},
+        {vtf_flags::kTrilinear, "TRILINEAR"},
+        {vtf_flags::kAnisotropic, "ANISOTROPIC"},
+        {vtf_flags::kNormal, "NORMAL"},
+        {vtf_flags::kAllMips, "ALL_MIPS"},
+        {vtf_flags::kProcedural, "PROCEDURAL"},
+        {vtf_flags::kEnvMap, "ENVMAP"},
+        {vtf_flags::kNoDebugOverride, "NODEBUGOVERRIDE"},
+        {vtf_flags::kSingleCopy, "SINGLECOPY"},
+        {vtf_flags::kClampU, "CLAMPU"},
+        {vtf_flags::kVertexTexture, "VERTEXTEXTURE"},
+        {vtf_flags::kSsBump, "SSBUMP"},
+        {vtf_flags::kBorder, "BORDER"},
+    };
+    std::string text;
+    for (const auto& [bit, name] : names) {
+        if (!(flags & bit))
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += name;
+    }
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace vtex
