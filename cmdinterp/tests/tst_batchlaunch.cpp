@@ -104,6 +104,7 @@ private slots:
 
     void folders_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("folder");       // made under the root
         QTest::addColumn<QString>("folderLine");   // $ROOT stands for the root
         QTest::newRow("cd /d") << "materialsrc" << "cd /d $ROOT/materialsrc";
@@ -118,6 +119,7 @@ private slots:
         QTest::newRow("backslash separators") << "materialsrc/brick" << "cd /d $ROOT\\materialsrc\\brick";
         QTest::newRow("percent") << "100%" << "cd /d $ROOT/100%%";
         QTest::newRow("parent folder") << "materialsrc" << "cd /d $ROOT/materialsrc/brick/..";
+        // clang-format on
     }
 
     void folders()
@@ -179,6 +181,7 @@ private slots:
 
     void failures_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("content");   // $ROOT stands for the root, $MAT for the material folder
         QTest::addColumn<QString>("sourcesdk");    // "-" for unset
         QTest::addColumn<QString>("expected");
@@ -236,6 +239,7 @@ private slots:
         QTest::newRow("cut UTF-8") << head + program + " \xC3" << "$SDK" << "the file is not UTF-8 text";
         QTest::newRow("control characters shown as blanks") << QByteArray("@echo off\r\n\"x\x1b[2J\"y") << "$SDK"
                                                              << "line 2 (\"\"x [2J\"y\") has no blank after the program's closing quote";
+        // clang-format on
     }
 
     void failures()
@@ -264,11 +268,13 @@ private slots:
 
     void unreadableBatch_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing") << "missing.bat" << "Cannot run missing.bat: the file cannot be read (";
         QTest::newRow("folder") << "folder.bat" << "Cannot run folder.bat: it is a folder, not a file.";
         QTest::newRow("parent is a file") << "file.txt/vmt.bat" << "Cannot run vmt.bat: the file cannot be read (";
+        // clang-format on
     }
 
     void unreadableBatch()

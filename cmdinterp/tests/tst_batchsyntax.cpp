@@ -22,6 +22,7 @@ private:
 private slots:
     void percents_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("unresolved");   // name@position in the result
@@ -39,6 +40,7 @@ private slots:
         QTest::newRow("lone percent dropped") << "100%" << "100" << QStringList{};
         QTest::newRow("unclosed dropped") << "a%b c" << "ab c" << QStringList{};
         QTest::newRow("no percents") << "-mkdir \"a & b\"" << "-mkdir \"a & b\"" << QStringList{};
+        // clang-format on
     }
 
     void percents()
@@ -87,6 +89,7 @@ private slots:
 
     void cmdSyntax_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         QTest::newRow("quoted specials") << "\"a & b | c < d > e ^ (f)\"" << "\"a & b | c < d > e ^ (f)\"";
@@ -97,6 +100,7 @@ private slots:
         QTest::newRow("caret then carriage return") << "a^\r&" << "a&";
         QTest::newRow("unclosed quote") << "\"a & b" << "\"a & b";
         QTest::newRow("parentheses and others") << "(x) ! ; , = ' $ `" << "(x) ! ; , = ' $ `";
+        // clang-format on
     }
 
     void cmdSyntax()
@@ -110,6 +114,7 @@ private slots:
 
     void refusedCmdSyntax_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("problem");
         QTest::newRow("double ampersand") << "cd x && touch pwned" << "holds an unquoted \"&\"";
@@ -121,6 +126,7 @@ private slots:
         QTest::newRow("escaped quote") << "a ^\"b & c\"" << "holds a caret before a double quote (^\")";
         QTest::newRow("line break from a value") << "a\nb" << "gets a line break from a variable's value";
         QTest::newRow("nul") << QString(QStringLiteral("a") + QChar(0)) << "holds a NUL character";
+        // clang-format on
     }
 
     void refusedCmdSyntax()
@@ -188,6 +194,7 @@ private slots:
 
     void commands_data()
     {
+        // clang-format off
         using Kind = BatchCommand::Kind;
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("kind");
@@ -226,6 +233,7 @@ private slots:
         QTest::newRow("built-in any case") << "@REM note" << int(Kind::Unsupported) << true << "" << "";
         QTest::newRow("blank") << "" << int(Kind::Blank) << false << "" << "";
         QTest::newRow("only @ and blanks") << " @ \t" << int(Kind::Blank) << true << "" << "";
+        // clang-format on
     }
 
     void commands()

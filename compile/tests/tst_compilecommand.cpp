@@ -306,11 +306,13 @@ private slots:
 
     void bumpMapIsNamedWithItsFolder_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("bumpMap");
         QTest::addColumn<QString>("passed");
         QTest::newRow("file in the folder") << "wall_normal.tga" << " -vmtparam $bumpmap brick/wall_normal ";
         QTest::newRow("with folder") << "beach/rock_normal" << " -vmtparam $bumpmap beach/rock_normal ";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
 
     void bumpMapIsNamedWithItsFolder()

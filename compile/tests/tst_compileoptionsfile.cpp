@@ -50,11 +50,13 @@ private slots:
 
     void location_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("texture");
         QTest::addColumn<QString>("file");
         QTest::newRow("tga") << "wall.tga" << "wall.txt";
         QTest::newRow("two dots") << "brick.v2.tga" << "brick.txt";
         QTest::newRow("no extension") << "wall" << "wall.txt";
+        // clang-format on
     }
 
     void location()

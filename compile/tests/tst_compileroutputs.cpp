@@ -12,6 +12,7 @@ class CompilerOutputsTest : public QObject {
 private slots:
     void placement_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("folder");     // below the test's folder
         QTest::addColumn<QString>("texture");
         QTest::addColumn<QStringList>("shown");  // "<root>" stands for the test's folder
@@ -29,6 +30,7 @@ private slots:
         QTest::newRow("elsewhere: beside the texture") << "textures" << "wall.tga"
                                                        << QStringList{"<root>/textures/wall.vtf",
                                                                       "<root>/textures/wall.vmt"};
+        // clang-format on
     }
 
     void placement()

@@ -11,6 +11,7 @@ class NameRulesTest : public QObject {
 private slots:
     void nameStem_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stem");
         QTest::newRow("extension") << "wall.tga" << "wall";
@@ -19,6 +20,7 @@ private slots:
         QTest::newRow("leading dot") << ".tga" << "";
         QTest::newRow("dot in folder") << "my.folder/wall.tga" << "my";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
 
     void nameStem()
@@ -30,6 +32,7 @@ private slots:
 
     void slashTest_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("chars");
         QTest::addColumn<int>("found");
@@ -38,6 +41,7 @@ private slots:
         QTest::newRow("empty") << "" << "/" << 0;
         QTest::newRow("backslash does not count") << "beach\\dirt" << "/" << 0;
         QTest::newRow("any of several") << "a-b" << "+-" << 1;
+        // clang-format on
     }
 
     void slashTest()
@@ -50,6 +54,7 @@ private slots:
 
     void materialFolderName_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
         QTest::newRow("windows path") << "C:\\sdk\\materialsrc\\beach" << "beach";
@@ -59,6 +64,7 @@ private slots:
         QTest::newRow("unix path") << "/home/me/materialsrc/beach" << "beach";
         QTest::newRow("mixed") << "C:\\sdk/materialsrc\\beach" << "beach";
         QTest::newRow("trailing slash") << "/home/me/beach/" << "";
+        // clang-format on
     }
 
     void materialFolderName()
@@ -70,12 +76,14 @@ private slots:
 
     void folderQualifiedName_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("qualified");
         QTest::newRow("bare name") << "wetdirt" << "C:\\sdk\\materialsrc\\beach" << "beach/wetdirt";
         QTest::newRow("drive root") << "dirt" << "C:\\" << "/dirt";
         QTest::newRow("already has folder") << "beach/dirt" << "C:\\sdk\\materialsrc\\rock" << "beach/dirt";
+        // clang-format on
     }
 
     void folderQualifiedName()

@@ -145,6 +145,7 @@ private slots:
     // percent sign doubled, so that the compiler receives them as typed.
     void quotesValuesThatCmdWouldInterpret_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
         QTest::newRow("plain") << "brick" << "brick";
@@ -163,6 +164,7 @@ private slots:
         QTest::newRow("backslash unquoted") << "a\\" << "a\\";
         QTest::newRow("others stay") << "!;,='$`-x" << "!;,='$`-x";
         QTest::newRow("non-ASCII") << QString::fromUtf8("mur_brique_été") << QString::fromUtf8("mur_brique_été");
+        // clang-format on
     }
 
     void quotesValuesThatCmdWouldInterpret()

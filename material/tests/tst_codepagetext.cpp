@@ -32,6 +32,7 @@ private slots:
 
     void findsTheFirstCharacterOutside_data()
     {
+        // clang-format off
         QTest::addColumn<unsigned>("codePage");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");   // empty: all fit
@@ -40,6 +41,7 @@ private slots:
         QTest::newRow("whole surrogate pair") << 1252u << "a😀b" << "😀";
         QTest::newRow("fits elsewhere") << 1252u << "€" << "";
         QTest::newRow("UTF-8 carries all") << 65001u << "材质😀" << "";
+        // clang-format on
     }
 
     void findsTheFirstCharacterOutside()

@@ -59,6 +59,7 @@ private slots:
 
     void modeBoxes_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("checked");   // the mode box left checked, empty for none
         QTest::addColumn<QString>("shader");
@@ -70,6 +71,7 @@ private slots:
         QTest::newRow("checked box clicked again") << QStringList{"vmtCheck"} << "" << "lightmappedgeneric";
         QTest::newRow("texture only then blended")
             << QStringList{"vtfCheck", "createBlendedCheckBox"} << "createBlendedCheckBox" << "WorldVertexTransition";
+        // clang-format on
     }
 
     void modeBoxes()

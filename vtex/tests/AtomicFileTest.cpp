@@ -100,12 +100,14 @@ private slots:
 
     void refusesToReplaceAFolderOrAReadOnlyFile_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("error");  // empty: replaceable
         QTest::newRow("nothing there") << "none" << "";
         QTest::newRow("a writable file") << "file" << "";
         QTest::newRow("a folder") << "folder" << "cannot replace the file: a folder has its name";
         QTest::newRow("a read-only file") << "read-only" << "cannot replace the file: it is read-only";
+        // clang-format on
     }
     void refusesToReplaceAFolderOrAReadOnlyFile()
     {

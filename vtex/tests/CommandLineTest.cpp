@@ -39,6 +39,7 @@ private slots:
     // Values and the last argument are taken as they stand, whatever they look like.
     void valuesAndTexturesAreNeverOptions_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("shader");
         QTest::addColumn<QString>("value");  // of the one -vmtparam, if any
@@ -62,6 +63,7 @@ private slots:
             << QStringList{"-force", "a.tga", "-b.tga", "c.txt"} << "" << "" << QStringList{"a.tga", "-b.tga", "c.txt"};
         QTest::newRow("-r folders") << QStringList{"-r", "-mkdir", "materialsrc", "other"} << "" << ""
                                     << QStringList{"materialsrc", "other"};
+        // clang-format on
     }
     void valuesAndTexturesAreNeverOptions()
     {

@@ -101,6 +101,7 @@ private slots:
 
     void optionsFileIsNamedAfterTheStemBesideTheTexture_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("texture");
         QTest::addColumn<QString>("options");
         QTest::newRow("bare name") << "wall.tga" << "wall.txt";
@@ -108,6 +109,7 @@ private slots:
         QTest::newRow("no extension") << "wall" << "wall.txt";
         QTest::newRow("folder with a dot") << "my.folder/wall.tga" << "my.folder/wall.txt";
         QTest::newRow("absolute") << "/sdk/materialsrc/brick/wall.tga" << "/sdk/materialsrc/brick/wall.txt";
+        // clang-format on
     }
     void optionsFileIsNamedAfterTheStemBesideTheTexture()
     {

@@ -13,6 +13,7 @@ class OutputPlacementTest : public QObject {
 private slots:
     void placesBesideOrBelowMaterials_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("texture");  // below the temporary folder
         QTest::addColumn<QString>("folder");   // expected, likewise
         QTest::addColumn<QString>("vtfName");
@@ -36,6 +37,7 @@ private slots:
                                                         << "wall" << false;
         QTest::newRow("dot-dot resolved") << "materialsrc/brick/../wall.tga" << "materials" << "wall.vtf" << "wall"
                                           << true;
+        // clang-format on
     }
     void placesBesideOrBelowMaterials()
     {

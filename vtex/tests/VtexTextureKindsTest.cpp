@@ -505,6 +505,7 @@ private slots:
 
     void texturesThatCannotBeMade_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("files");  // written as small images, except *.txt (its content after "=")
         QTest::addColumn<QString>("texture");
         QTest::addColumn<QString>("error");
@@ -530,6 +531,7 @@ private slots:
                                            << "h.pfm: the image is 3 x 4; width and height must each be a power of two";
         QTest::newRow("HDR scale of zero") << QStringList{"h.pfm=PF\n1 1\n0\n123456789012"} << "h.pfm"
                                            << "h.pfm: the PFM header's scale must be a number other than 0";
+        // clang-format on
     }
     void texturesThatCannotBeMade()
     {

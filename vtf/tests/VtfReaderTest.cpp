@@ -77,6 +77,7 @@ class VtfReaderTest : public QObject {
 private slots:
     void compilerFiles_data()
     {
+        // clang-format off
         QTest::addColumn<ImageMaker>("make");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -98,6 +99,7 @@ private slots:
                                           << "CLAMPS, CLAMPT, NOMIP, NOLOD" << 1;
         QTest::newRow("1 x 1") << opaque << 1 << 1 << "" << "DXT1 (13)" << "none" << 1;
         QTest::newRow("4 x 256") << oneBit << 4 << 256 << "" << "DXT5 (15)" << "ONEBITALPHA" << 9;
+        // clang-format on
     }
     void compilerFiles()
     {
