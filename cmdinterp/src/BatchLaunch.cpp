@@ -2,10 +2,10 @@
 
 #include "BatchFileReader.h"
 #include "BatchPaths.h"
-#include "cmdinterp/CmdLimits.h"
 #include "CmdLineSyntax.h"
 #include "PercentExpansion.h"
 #include "WindowsArguments.h"
+#include "cmdinterp/CmdLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,26 +92,28 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
         const BatchCommand command = ParseBatchCommand(commands.first());
         // The one chain carried out: a cd followed by the guard that ends the
         // batch when it fails. A failed cd ends the launch here in any case.
-        if (commands.size() > 1
-            && (commands.size() != 2 || command.kind != BatchCommand::Kind::ChangeFolder || !IsExitOnFailure(commands[1])))
+        if (commands.size() > 1 &&
+            (commands.size() != 2 || command.kind != BatchCommand::Kind::ChangeFolder || !IsExitOnFailure(commands[1])))
             return builder.FailLine(lineNumber, QStringLiteral("holds an unquoted \"&\""));
         if (command.kind == BatchCommand::Kind::Blank)
             continue;
         if (command.kind == BatchCommand::Kind::Unsupported)
-            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") %2").arg(Shown(lines[index]), command.problem));
+            return builder.FailLine(lineNumber,
+                                    QStringLiteral("(\"%1\") %2").arg(Shown(lines[index]), command.problem));
         // Without "@echo off" first, cmd.exe would echo every command it runs.
         if (!echoOff && !(command.kind == BatchCommand::Kind::EchoOff && command.silenced))
-            return builder.FailLine(lineNumber, QStringLiteral("(\"%1\") comes before \"@echo off\"").arg(Shown(lines[index])));
+            return builder.FailLine(lineNumber,
+                                    QStringLiteral("(\"%1\") comes before \"@echo off\"").arg(Shown(lines[index])));
         if (haveProgram)
-            return builder.FailLine(lineNumber, QStringLiteral("comes after the program line; only one program is run"));
+            return builder.FailLine(lineNumber,
+                                    QStringLiteral("comes after the program line; only one program is run"));
 
         switch (command.kind) {
-        case BatchCommand::Kind::EchoOff:
-            echoOff = true;
-            break;
+        case BatchCommand::Kind::EchoOff: echoOff = true; break;
         case BatchCommand::Kind::ChangeFolder: {
             if (!line.unresolved.isEmpty())
-                return builder.Fail(VariableProblem(line.unresolved.first(), QStringLiteral("the folder on line %1").arg(lineNumber)));
+                return builder.Fail(
+                    VariableProblem(line.unresolved.first(), QStringLiteral("the folder on line %1").arg(lineNumber)));
             const ResolvedPath folder = ResolveFolder(command.folder, launch.workingDirectory);
             if (!folder.problem.isEmpty())
                 return builder.Fail(folder.problem);
@@ -123,7 +125,8 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
             // ("%sourcesdk%\bin\vtex" would become "\bin\vtex"): never run that.
             for (const UnresolvedVariable& variable : line.unresolved) {
                 if (variable.position >= command.programStart && variable.position <= command.programEnd)
-                    return builder.Fail(VariableProblem(variable, QStringLiteral("the program's path on line %1").arg(lineNumber)));
+                    return builder.Fail(
+                        VariableProblem(variable, QStringLiteral("the program's path on line %1").arg(lineNumber)));
             }
             const ResolvedPath program = ResolveProgram(command.program, launch.workingDirectory);
             if (!program.problem.isEmpty())
@@ -134,8 +137,7 @@ BatchLaunch PrepareBatchLaunch(const QString& batchFile, const QProcessEnvironme
             break;
         }
         case BatchCommand::Kind::Blank:
-        case BatchCommand::Kind::Unsupported:
-            break;
+        case BatchCommand::Kind::Unsupported: break;
         }
     }
     if (!haveProgram)

@@ -4,8 +4,8 @@
 
 // A folder or program found from a path on a batch line, or why not.
 struct ResolvedPath {
-    QString path;      // absolute and clean
-    QString problem;   // empty when found
+    QString path;     // absolute and clean
+    QString problem;  // empty when found
 };
 
 // Backslashes on a batch line are folder separators, whatever the platform.

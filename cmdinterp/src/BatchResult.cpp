@@ -27,7 +27,8 @@ BatchResult ProgramExited(const QString& program, int status)
 {
     if (status == 0)
         return BatchResult{};
-    return BatchResult{status, QStringLiteral("%1 exited with status %2").arg(ProgramName(program), StatusText(status))};
+    return BatchResult{status,
+                       QStringLiteral("%1 exited with status %2").arg(ProgramName(program), StatusText(status))};
 }
 
 BatchResult ProgramCrashed(const QString& program)

@@ -30,10 +30,10 @@ QString TrimBlanks(QStringView text)
 bool IsBuiltInCommand(QStringView word)
 {
     static const char* const names[] = {
-        "assoc", "break", "call", "cls", "color", "copy", "date", "del", "dir", "dpath", "endlocal", "erase",
-        "exit", "for", "ftype", "goto", "if", "keys", "md", "mkdir", "mklink", "move", "path", "pause", "popd",
-        "prompt", "pushd", "rd", "rem", "ren", "rename", "rmdir", "set", "setlocal", "shift", "start", "time",
-        "title", "type", "ver", "verify", "vol",
+        "assoc",    "break", "call",  "cls",    "color", "copy", "date", "del",    "dir",    "dpath",  "endlocal",
+        "erase",    "exit",  "for",   "ftype",  "goto",  "if",   "keys", "md",     "mkdir",  "mklink", "move",
+        "path",     "pause", "popd",  "prompt", "pushd", "rd",   "rem",  "ren",    "rename", "rmdir",  "set",
+        "setlocal", "shift", "start", "time",   "title", "type", "ver",  "verify", "vol",
     };
     for (const char* name : names) {
         if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
@@ -57,8 +57,8 @@ BatchCommand ParseChangeFolder(QStringView rest)
     qsizetype p = 0;
     while (p < rest.size() && IsBlank(rest[p]))
         ++p;
-    if (rest.sliced(p).startsWith(u"/d", Qt::CaseInsensitive)
-        && (p + 2 == rest.size() || IsBlank(rest[p + 2]) || rest[p + 2] == u'"')) {
+    if (rest.sliced(p).startsWith(u"/d", Qt::CaseInsensitive) &&
+        (p + 2 == rest.size() || IsBlank(rest[p + 2]) || rest[p + 2] == u'"')) {
         p += 2;
         while (p < rest.size() && IsBlank(rest[p]))
             ++p;
@@ -125,7 +125,8 @@ CmdLine ApplyCmdSyntax(const ExpandedLine& line)
     CmdLine out;
     const QString& in = line.text;
     if (in.contains(u'\n') || in.contains(QChar(0))) {
-        out.problem = in.contains(u'\n') ? QStringLiteral("gets a line break from a variable's value") : QStringLiteral("holds a NUL character");
+        out.problem = in.contains(u'\n') ? QStringLiteral("gets a line break from a variable's value")
+                                         : QStringLiteral("holds a NUL character");
         return out;
     }
     // Where each character of the input lands, so that the places of the

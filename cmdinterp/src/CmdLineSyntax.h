@@ -15,7 +15,7 @@
 // "&&", "|", "<" and ">" (conditional chaining, pipes and redirection), a caret
 // before a double quote and a caret at the end of the line are refused.
 struct CmdLine : ExpandedLine {
-    QList<qsizetype> commandBreaks;   // where each unquoted "&" stands in text
+    QList<qsizetype> commandBreaks;  // where each unquoted "&" stands in text
 };
 CmdLine ApplyCmdSyntax(const ExpandedLine& line);
 
@@ -31,8 +31,8 @@ struct BatchCommand {
     QString program;             // Program: the program's path as written, quotes removed
     qsizetype programStart = 0;  // Program: where its name stands in the text
     qsizetype programEnd = 0;
-    QString argumentTail;        // Program: the rest of the line, for the argument rules
-    QString problem;             // Unsupported: why
+    QString argumentTail;  // Program: the rest of the line, for the argument rules
+    QString problem;       // Unsupported: why
 };
 
 // Recognises "echo off", "cd"/"chdir" (with or without "/d") and a program

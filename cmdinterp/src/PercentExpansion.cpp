@@ -11,9 +11,11 @@ namespace {
 bool IsDynamicVariable(const QString& name)
 {
     static const QStringList names = {
-        QStringLiteral("CD"), QStringLiteral("DATE"), QStringLiteral("TIME"), QStringLiteral("RANDOM"),
-        QStringLiteral("ERRORLEVEL"), QStringLiteral("CMDEXTVERSION"), QStringLiteral("CMDCMDLINE"),
-        QStringLiteral("HIGHESTNUMANODENUMBER"), QStringLiteral("__CD__"), QStringLiteral("__APPDIR__"),
+        QStringLiteral("CD"),         QStringLiteral("DATE"),
+        QStringLiteral("TIME"),       QStringLiteral("RANDOM"),
+        QStringLiteral("ERRORLEVEL"), QStringLiteral("CMDEXTVERSION"),
+        QStringLiteral("CMDCMDLINE"), QStringLiteral("HIGHESTNUMANODENUMBER"),
+        QStringLiteral("__CD__"),     QStringLiteral("__APPDIR__"),
     };
     return names.contains(name, Qt::CaseInsensitive);
 }

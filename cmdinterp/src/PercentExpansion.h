@@ -9,14 +9,14 @@
 struct UnresolvedVariable {
     QString name;
     qsizetype position = 0;
-    bool definedEmpty = false;   // set, but to an empty value
+    bool definedEmpty = false;  // set, but to an empty value
 };
 
 // One batch line on its way through cmd.exe's reading phases.
 struct ExpandedLine {
     QString text;
     QList<UnresolvedVariable> unresolved;
-    QString problem;   // non-empty: the line uses something that is not carried out
+    QString problem;  // non-empty: the line uses something that is not carried out
 };
 
 // cmd.exe's percent phase for a line of a batch file: "%%" gives "%",

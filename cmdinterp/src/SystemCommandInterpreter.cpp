@@ -26,12 +26,12 @@ void EndChildProgramsWithThisProcess()
             return false;
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
-            || !AssignProcessToJobObject(job, GetCurrentProcess())) {
+        if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+            !AssignProcessToJobObject(job, GetCurrentProcess())) {
             CloseHandle(job);
             return false;
         }
-        return true;   // the handle stays open for as long as this process lives
+        return true;  // the handle stays open for as long as this process lives
     }();
     (void)tied;
 }

@@ -32,7 +32,7 @@ QStringList SplitWindowsArguments(const QString& tail)
                 if (backslashes % 2 == 1) {
                     literalQuote = true;
                 } else if (quoted && i + 1 < n && tail[i + 1] == u'"') {
-                    literalQuote = true;   // the second of the pair is the one kept
+                    literalQuote = true;  // the second of the pair is the one kept
                     ++i;
                 } else {
                     quoted = !quoted;

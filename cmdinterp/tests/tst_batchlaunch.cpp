@@ -1,8 +1,8 @@
 // PrepareBatchLaunch on whole batch files: the argument lists that the lines
 // give, the folder that "cd" picks, and the one line that says why a batch
 // cannot be run.
-#include "cmdinterp/BatchLaunch.h"
 #include "HostileValues.h"
+#include "cmdinterp/BatchLaunch.h"
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
@@ -35,8 +35,7 @@ private:
     }
 
     // The three lines as the writer lays them out: CR LF between, none at the end.
-    BatchLaunch Prepare(const QString& folderLine, const QString& programLine,
-                        const QProcessEnvironment& environment)
+    BatchLaunch Prepare(const QString& folderLine, const QString& programLine, const QProcessEnvironment& environment)
     {
         const QString text = QStringLiteral("@echo off\r\n") + folderLine + QStringLiteral("\r\n") + programLine;
         if (!WriteFile(BatchPath(), text.toUtf8()))
@@ -46,8 +45,8 @@ private:
 
     BatchLaunch PrepareProgramLine(const QString& programLine)
     {
-        return Prepare(QStringLiteral("cd /d ") + materials_ + QStringLiteral(" & if errorlevel 1 exit /b 1"), programLine,
-                       Environment());
+        return Prepare(QStringLiteral("cd /d ") + materials_ + QStringLiteral(" & if errorlevel 1 exit /b 1"),
+                       programLine, Environment());
     }
 
 private slots:
@@ -63,17 +62,17 @@ private slots:
 
     void arguments_data()
     {
-        QTest::addColumn<QString>("tail");   // line 3 after the program
+        QTest::addColumn<QString>("tail");  // line 3 after the program
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("plain values")
             << " -nopause -shader lightmappedgeneric -vmtparam $surfaceprop brick -mkdir wall.tga"
             << QStringList{"-nopause", "-shader", "lightmappedgeneric", "-vmtparam", "$surfaceprop", "brick",
-                           "-mkdir", "wall.tga"};
+                           "-mkdir",   "wall.tga"};
         QTest::newRow("encoded values")
             << " -shader lightmappedgeneric -vmtparam %%keywords \"rock & roll\" -vmtparam $envmaptint"
                " \"[ .5 .5 .75]\" -vmtparam $detail \"a b\\\\\" -mkdir \"my wall (1).tga\""
-            << QStringList{"-shader", "lightmappedgeneric", "-vmtparam", "%keywords", "rock & roll", "-vmtparam",
-                           "$envmaptint", "[ .5 .5 .75]", "-vmtparam", "$detail", "a b\\", "-mkdir",
+            << QStringList{"-shader",        "lightmappedgeneric", "-vmtparam", "%keywords", "rock & roll", "-vmtparam",
+                           "$envmaptint",    "[ .5 .5 .75]",       "-vmtparam", "$detail",   "a b\\",       "-mkdir",
                            "my wall (1).tga"};
         QTest::newRow("empty shader") << " -shader  -mkdir wall.tga" << QStringList{"-shader", "-mkdir", "wall.tga"};
         QTest::newRow("texture only") << " -mkdir wall.tga" << QStringList{"-mkdir", "wall.tga"};
@@ -140,7 +139,8 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root_.path()));
         QVERIFY(QDir().mkpath(root_.filePath(QStringLiteral("materialsrc/brick"))));
-        const QString text = QStringLiteral("@echo off\r\ncd /d materialsrc\r\ncd brick\r\n\"..\\..\\sdk\\bin\\vtex\" x");
+        const QString text =
+            QStringLiteral("@echo off\r\ncd /d materialsrc\r\ncd brick\r\n\"..\\..\\sdk\\bin\\vtex\" x");
         const bool written = WriteFile(QStringLiteral("vmt.bat"), text.toUtf8());
         const BatchLaunch launch = PrepareBatchLaunch(QStringLiteral("vmt.bat"), Environment());
         const BatchLaunch withoutCd = [&] {
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(QDir().mkpath(exeSdk + QStringLiteral("/bin")));
         QVERIFY(WriteExecutable(exeSdk + QStringLiteral("/bin/vtex.exe"), "#!/bin/sh\n"));
         QProcessEnvironment environment = Environment();
-        environment.insert(QStringLiteral("SOURCESDK"), exeSdk);   // the exact spelling wins over "sourcesdk"
+        environment.insert(QStringLiteral("SOURCESDK"), exeSdk);  // the exact spelling wins over "sourcesdk"
         const BatchLaunch launch =
             Prepare(QStringLiteral("cd /d ") + materials_, QStringLiteral("\"%SOURCESDK%\\bin\\vtex\""), environment);
         QVERIFY2(launch.startable, qPrintable(launch.failureLine));
@@ -172,8 +172,8 @@ private slots:
 
     void blankLinesAndLineEnds()
     {
-        QVERIFY(WriteFile(BatchPath(), "\n@ECHO OFF\n\ncd /d " + materials_.toUtf8()
-                                           + "\r\n\"%sourcesdk%\\bin\\vtex\" -mkdir a\r\n\r\n"));
+        QVERIFY(WriteFile(BatchPath(), "\n@ECHO OFF\n\ncd /d " + materials_.toUtf8() +
+                                           "\r\n\"%sourcesdk%\\bin\\vtex\" -mkdir a\r\n\r\n"));
         const BatchLaunch launch = PrepareBatchLaunch(BatchPath(), Environment());
         QVERIFY2(launch.startable, qPrintable(launch.failureLine));
         QCOMPARE(launch.arguments, (QStringList{"-mkdir", "a"}));
@@ -253,7 +253,8 @@ private slots:
         QVERIFY(WriteFile(root + QStringLiteral("/plainsdk/bin/vtex"), "not executable"));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/foldersdk/bin/vtex")));
         auto place = [&](QString text) {
-            return text.replace(QStringLiteral("$ROOT"), root).replace(QStringLiteral("$MAT"), materials_)
+            return text.replace(QStringLiteral("$ROOT"), root)
+                .replace(QStringLiteral("$MAT"), materials_)
                 .replace(QStringLiteral("$SDK"), sdk_);
         };
         QVERIFY(WriteFile(BatchPath(), place(QString::fromLatin1(content)).toLatin1()));
@@ -294,8 +295,9 @@ private slots:
         QVERIFY(WriteFile(BatchPath(), QByteArray(1024 * 1024 + 1, ' ')));
         const BatchLaunch launch = PrepareBatchLaunch(BatchPath(), Environment());
         QVERIFY(!launch.startable);
-        QCOMPARE(launch.failureLine,
-                 QStringLiteral("Cannot run vmt.bat: the file is larger than 1 MiB, too large for a compiler batch file."));
+        QCOMPARE(
+            launch.failureLine,
+            QStringLiteral("Cannot run vmt.bat: the file is larger than 1 MiB, too large for a compiler batch file."));
     }
 };
 

@@ -14,7 +14,7 @@ private slots:
     {
         QTest::addColumn<BatchResult>("result");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("failure");   // empty for a success
+        QTest::addColumn<QString>("failure");  // empty for a success
         QTest::newRow("program ended well") << ProgramExited("/sdk/bin/vtex", 0) << 0 << "";
         QTest::newRow("program failed") << ProgramExited("/sdk/bin/vtex", 2) << 2 << "vtex exited with status 2";
         QTest::newRow("Windows program") << ProgramExited("C:\\sdk\\bin\\vtex.EXE", 1) << 1
@@ -27,13 +27,13 @@ private slots:
         // 1 of a "cd" that failed), or -1 with errno when cmd.exe did not start.
         QTest::newRow("batch ended well") << SystemCallResult("vmt.bat", 0, 0) << 0 << "";
         QTest::newRow("batch failed") << SystemCallResult("vmt.bat", 1, 0) << 1 << "vmt.bat ended with status 1";
-        QTest::newRow("batch ended with -1") << SystemCallResult("vmt.bat", -1, 0) << -1
-                                             << "vmt.bat ended with status -1";
+        QTest::newRow("batch ended with -1")
+            << SystemCallResult("vmt.bat", -1, 0) << -1 << "vmt.bat ended with status -1";
         QTest::newRow("compiler crashed") << SystemCallResult("vtf.bat", int(0xC0000005u), 0) << int(0xC0000005u)
                                           << "vtf.bat ended with status 0xC0000005";
         QTest::newRow("no interpreter") << SystemCallResult("vmt.bat", -1, ENOENT) << 1
-                                        << "the command interpreter could not be started for vmt.bat ("
-                                               + qt_error_string(ENOENT) + ")";
+                                        << "the command interpreter could not be started for vmt.bat (" +
+                                               qt_error_string(ENOENT) + ")";
     }
 
     void reads()

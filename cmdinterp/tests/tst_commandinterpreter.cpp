@@ -1,9 +1,9 @@
 // Real runs of batch files through the emulated interpreter, with the
 // stand-in compiler in the compiler's place.
+#include "HostileValues.h"
 #include "cmdinterp/BatchOutput.h"
 #include "cmdinterp/EmulatedCommandInterpreter.h"
 #include "testsupport/FakeVtexLog.h"
-#include "HostileValues.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/TestProcesses.h"
 
@@ -54,7 +54,8 @@ private:
     QProcessEnvironment ScriptSdk(const QString& name, const QByteArray& content) const
     {
         const QString sdk = root_.filePath(name);
-        if (!QDir().mkpath(sdk + QStringLiteral("/bin")) || !WriteExecutable(sdk + QStringLiteral("/bin/vtex"), content))
+        if (!QDir().mkpath(sdk + QStringLiteral("/bin")) ||
+            !WriteExecutable(sdk + QStringLiteral("/bin/vtex"), content))
             qFatal("cannot make the program");
         QProcessEnvironment environment = Environment();
         environment.insert(QStringLiteral("sourcesdk"), sdk);
@@ -90,15 +91,9 @@ private slots:
         QVERIFY(QDir().mkpath(materials_));
     }
 
-    void init()
-    {
-        QFile::remove(logPath_);
-    }
+    void init() { QFile::remove(logPath_); }
 
-    void cleanup()
-    {
-        QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(u'\n')));
-    }
+    void cleanup() { QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(u'\n'))); }
 
     void hostileValuesArriveExactly()
     {
@@ -109,8 +104,10 @@ private slots:
             expected << "-vmtparam" << hostile.value << hostile.value;
         }
         line += QStringLiteral(" -mkdir \"wall (1).tga\"");
-        expected << "-mkdir" << "wall (1).tga";
-        const QString folder = QStringLiteral("cd /d \"%1\"").arg(QString(materials_).replace(u'%', QStringLiteral("%%")));
+        expected << "-mkdir"
+                 << "wall (1).tga";
+        const QString folder =
+            QStringLiteral("cd /d \"%1\"").arg(QString(materials_).replace(u'%', QStringLiteral("%%")));
         QVERIFY(WriteFile(batchPath_, Batch(folder, line)));
 
         RecordingOutput output;
@@ -141,15 +138,15 @@ private slots:
         QTest::newRow("longer once expanded") << longest.chopped(11) + "%sourcesdk%" << true
                                               << "Cannot run vmt.bat: line 3 is longer than the 8,191 characters "
                                                  "that cmd.exe reads.\n";
-        QTest::newRow("unquoted ampersand") << program + " -mkdir a & touch pwned" << true
-                                             << "Cannot run vmt.bat: line 3 holds an unquoted \"&\".\n";
+        QTest::newRow("unquoted ampersand")
+            << program + " -mkdir a & touch pwned" << true << "Cannot run vmt.bat: line 3 holds an unquoted \"&\".\n";
         QTest::newRow("unquoted pipe") << program + " -mkdir a | touch pwned" << true
-                                        << "Cannot run vmt.bat: line 3 holds an unquoted \"|\".\n";
+                                       << "Cannot run vmt.bat: line 3 holds an unquoted \"|\".\n";
         QTest::newRow("redirection") << program + " -mkdir a > pwned" << true
-                                      << "Cannot run vmt.bat: line 3 holds an unquoted \">\".\n";
+                                     << "Cannot run vmt.bat: line 3 holds an unquoted \">\".\n";
         QTest::newRow("sourcesdk unset") << program + " -mkdir a" << false
-                                          << "Cannot run vmt.bat: the environment variable \"sourcesdk\" is not set,"
-                                             " and the program's path on line 3 needs it.\n";
+                                         << "Cannot run vmt.bat: the environment variable \"sourcesdk\" is not set,"
+                                            " and the program's path on line 3 needs it.\n";
     }
 
     void refusedBatchRunsNothing()
@@ -196,8 +193,9 @@ private slots:
     void programStatusAndOutput()
     {
         // It closes its output a while before it ends.
-        const QProcessEnvironment environment = ScriptSdk(
-            QStringLiteral("statussdk"), "#!/bin/sh\necho \"out $1\"\necho err >&2\nexec >&- 2>&-\nsleep 0.2\nexit 3\n");
+        const QProcessEnvironment environment =
+            ScriptSdk(QStringLiteral("statussdk"),
+                      "#!/bin/sh\necho \"out $1\"\necho err >&2\nexec >&- 2>&-\nsleep 0.2\nexit 3\n");
         QVERIFY(WriteFile(batchPath_, Batch(QStringLiteral("cd /d ") + root_.path(),
                                             QStringLiteral("\"%sourcesdk%\\bin\\vtex\" \"a b\""))));
 
@@ -224,7 +222,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ReadFakeVtexLog(logPath_).size(), 1, 20000);
         const qint64 compiler = ReadFakeVtexLog(logPath_).first().processId;
         QVERIFY(compiler > 0);
-        QVERIFY(!ProcessEnds(compiler, 200));   // it waits, as long as it is let
+        QVERIFY(!ProcessEnds(compiler, 200));  // it waits, as long as it is let
         runner.kill();
         QVERIFY(runner.waitForFinished(20000));
         QVERIFY(ProcessEnds(compiler, 10000));
@@ -244,7 +242,7 @@ private slots:
         while (!seen.contains("Hit a key to continue") && runner.waitForReadyRead(30000))
             seen += runner.readAllStandardOutput();
         QVERIFY2(seen.contains("Hit a key to continue"), seen.constData());
-        QVERIFY(!runner.waitForFinished(300));   // still waiting for its Enter
+        QVERIFY(!runner.waitForFinished(300));  // still waiting for its Enter
         runner.write("\n");
         QVERIFY(runner.waitForFinished(30000));
         QCOMPARE(runner.exitStatus(), QProcess::NormalExit);

@@ -1,13 +1,13 @@
 #include "compile/CompileCommand.h"
 
+#include "CompilerOutputs.h"
+#include "EditExt.h"
+#include "NameRules.h"
+#include "UnsafeValueCheck.h"
 #include "cmdinterp/CommandInterpreter.h"
 #include "compile/CompileInputs.h"
 #include "compile/CompileOptionsFile.h"
-#include "CompilerOutputs.h"
-#include "EditExt.h"
 #include "material/MessageSink.h"
-#include "NameRules.h"
-#include "UnsafeValueCheck.h"
 #include "material/VMT.h"
 
 #include <QDir>
@@ -75,15 +75,14 @@ CompileOutcome RunBlended(const Request& in, MessageSink& messages)
     material.SetBumpMap(bumpMap);
     material.SetSurfaceProp2(in[TextInput::SurfaceProp2]);
 
-    bool ready = Require(!in[TextInput::Shader].isEmpty(),
-                         "You have not provided a proper shader for your .vmt file.", messages);
+    bool ready = Require(!in[TextInput::Shader].isEmpty(), "You have not provided a proper shader for your .vmt file.",
+                         messages);
     ready &= Require(!baseTexture.isEmpty(), "You have not selected a base texture for your .vmt file.", messages);
-    ready &= Require(!baseTexture2.isEmpty(), "You have not selected a base texture 2 for your .vmt file.",
-                     messages);
+    ready &= Require(!baseTexture2.isEmpty(), "You have not selected a base texture 2 for your .vmt file.", messages);
     // A name such as ".vmt" has no stem to name the file by.
     ready &= Require(!blendedName.isEmpty(), "You have not provided a name for you blended .vmt file.", messages);
-    ready &= Require(!in[TextInput::OutputFolder].isEmpty(), "Please select a proper output path for your file.",
-                     messages);
+    ready &=
+        Require(!in[TextInput::OutputFolder].isEmpty(), "Please select a proper output path for your file.", messages);
     ready &= CheckValuesAreSafe({{TextInput::MaterialPath, in[TextInput::MaterialPath]},
                                  {TextInput::Shader, in[TextInput::Shader]},
                                  {TextInput::BaseTexture, baseTexture},
@@ -117,7 +116,7 @@ CompileOutcome RunBlended(const Request& in, MessageSink& messages)
 // with the options file in place. Only a run that ended well and wrote its
 // files is reported as completed.
 CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, MessageSink& messages,
-                 CommandInterpreter& interpreter)
+                           CommandInterpreter& interpreter)
 {
     const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
     const EditExt names;

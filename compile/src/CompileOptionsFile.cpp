@@ -1,9 +1,9 @@
 #include "compile/CompileOptionsFile.h"
 
-#include "compile/CompileInputs.h"
 #include "EditExt.h"
-#include "material/MessageSink.h"
 #include "NameRules.h"
+#include "compile/CompileInputs.h"
+#include "material/MessageSink.h"
 #include "material/TextFile.h"
 
 #include <QDir>
@@ -17,14 +17,9 @@ namespace {
 const QString kWriteCaption = QStringLiteral("Error - File Not Found");
 
 constexpr std::pair<CheckInput, const char*> kFlagLines[] = {
-    {CheckInput::NoLod, "&nolod"},
-    {CheckInput::NoMip, "&nomip"},
-    {CheckInput::ClampS, "&clamps"},
-    {CheckInput::ClampT, "&clampt"},
-    {CheckInput::Skybox, "&skybox"},
-    {CheckInput::NoCompress, "&nocompress"},
-    {CheckInput::NoNice, "&nonice"},
-    {CheckInput::Dxt5, "&dxt5"},
+    {CheckInput::NoLod, "&nolod"},   {CheckInput::NoMip, "&nomip"},   {CheckInput::ClampS, "&clamps"},
+    {CheckInput::ClampT, "&clampt"}, {CheckInput::Skybox, "&skybox"}, {CheckInput::NoCompress, "&nocompress"},
+    {CheckInput::NoNice, "&nonice"}, {CheckInput::Dxt5, "&dxt5"},
 };
 
 }  // namespace

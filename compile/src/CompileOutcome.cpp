@@ -1,7 +1,7 @@
 #include "compile/CompileOutcome.h"
 
-#include "cmdinterp/BatchResult.h"
 #include "CompilerOutputs.h"
+#include "cmdinterp/BatchResult.h"
 
 namespace {
 

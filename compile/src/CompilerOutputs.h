@@ -41,6 +41,6 @@ private:
     static Stamp StampOf(const QString& file);
 
     QStringList files_;
-    QString shownFrom_;   // the folder that holds "materials", or empty
+    QString shownFrom_;  // the folder that holds "materials", or empty
     QList<Stamp> before_;
 };

@@ -15,8 +15,8 @@ namespace {
 
 QString NotesFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-           + QStringLiteral("/compiles-in-progress");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/compiles-in-progress");
 }
 
 QString Shown(const QString& path)
@@ -54,7 +54,7 @@ std::unique_ptr<QLockFile> NoteLock(const QString& notePath)
 }
 
 struct Outcome {
-    QString problem;     // empty when all is well
+    QString problem;  // empty when all is well
     bool keepNote = false;
 };
 
@@ -71,7 +71,7 @@ Outcome Settle(const QString& location, const QString& copy, const QByteArray& f
     QString failure;
     const std::optional<QByteArray> own = ReadWhole(copy, &failure);
     if (!own) {
-        if (!Occupied(copy))   // put back already, or taken care of by the user
+        if (!Occupied(copy))  // put back already, or taken care of by the user
             return {};
         return {QStringLiteral("Your own \"%1\" is kept in \"%2\", which cannot be read (%3).")
                     .arg(Shown(location), Shown(copy), failure),
@@ -102,8 +102,7 @@ OptionsFileNote::~OptionsFileNote()
     Keep();
 }
 
-std::optional<QString> OptionsFileNote::Open(const QString& location, const QString& copy,
-                                             const QByteArray& flagLines)
+std::optional<QString> OptionsFileNote::Open(const QString& location, const QString& copy, const QByteArray& flagLines)
 {
     const QString folder = NotesFolder();
     const auto failure = [&folder](const QString& reason) {
@@ -141,7 +140,7 @@ void OptionsFileNote::Close()
 
 void OptionsFileNote::Keep()
 {
-    lock_.reset();   // unlocks
+    lock_.reset();  // unlocks
 }
 
 QString KeptCopyLocation(const QString& location)
@@ -184,10 +183,10 @@ QStringList PutBackAfterEndedRuns()
         const QString notePath = folder.filePath(name);
         const std::unique_ptr<QLockFile> lock = NoteLock(notePath);
         if (!lock->tryLock(0))
-            continue;   // its run goes on
+            continue;  // its run goes on
         const std::optional<QByteArray> bytes = ReadWhole(notePath);
         if (!bytes)
-            continue;   // its run ended well meanwhile
+            continue;  // its run ended well meanwhile
         const QJsonObject note = QJsonDocument::fromJson(*bytes).object();
         const QString location = note.value(QStringLiteral("file")).toString();
         Outcome outcome;

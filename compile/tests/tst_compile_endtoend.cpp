@@ -89,9 +89,9 @@ private slots:
             QCOMPARE(QDir(runs[0].workingDirectory).canonicalPath(), QDir(materials).canonicalPath());
             QStringList expected{"-nopause"};
             if (mode == CheckInput::VmtMode)
-                expected += QStringList{"-shader", value, "-vmtparam", "$surfaceprop", value, "-vmtparam",
-                                        "%keywords", value, "-vmtparam", "$envmaptint", value, "-vmtparam",
-                                        "%tooltexture", value};
+                expected += QStringList{"-shader",   value,       "-vmtparam",    "$surfaceprop", value,
+                                        "-vmtparam", "%keywords", value,          "-vmtparam",    "$envmaptint",
+                                        value,       "-vmtparam", "%tooltexture", value};
             expected += QStringList{"-mkdir", texture};
             QCOMPARE(runs[0].arguments, expected);
             QVERIFY(runs[0].hadOptionsFile);
@@ -101,8 +101,7 @@ private slots:
             QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
             // The options file is gone and nothing else appeared anywhere.
             QVERIFY(Entries(materials).isEmpty());
-            QCOMPARE(Entries(run.filePath("cwd")),
-                     QStringList{mode == CheckInput::VmtMode ? "vmt.bat" : "vtf.bat"});
+            QCOMPARE(Entries(run.filePath("cwd")), QStringList{mode == CheckInput::VmtMode ? "vmt.bat" : "vtf.bat"});
             QCOMPARE(Entries(run.filePath("materialsrc")).size(), 1);
             QVERIFY(QDir::setCurrent(work_.path()));
         }
@@ -113,8 +112,8 @@ private slots:
         QTest::addColumn<TextInput>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("NUL in key words") << TextInput::KeyWords << QString::fromUtf8("a\0b", 3)
-                                          << "The \"Key Words\" field holds a NUL character";
+        QTest::newRow("NUL in key words")
+            << TextInput::KeyWords << QString::fromUtf8("a\0b", 3) << "The \"Key Words\" field holds a NUL character";
         QTest::newRow("NUL in texture") << TextInput::BaseTexture << QString::fromUtf8("wall\0x.tga", 10)
                                         << "The \"Base Texture\" field holds a NUL character";
 #ifndef Q_OS_WIN
@@ -215,10 +214,11 @@ private slots:
         CompileCommand(inputs, messages, *interpreter).Run();
         qputenv("sourcesdk", saved);
         QVERIFY(ReadFakeVtexLog(log_).isEmpty());
-        QCOMPARE(messages.messages,
-                 (QList<QPair<QString, QString>>{{"The compile failed: vtf.bat cannot be run: the environment variable "
-                                                  "\"sourcesdk\" is not set, and the program's path on line 3 needs it.",
-                                                  "Error"}}));
+        QCOMPARE(
+            messages.messages,
+            (QList<QPair<QString, QString>>{{"The compile failed: vtf.bat cannot be run: the environment variable "
+                                             "\"sourcesdk\" is not set, and the program's path on line 3 needs it.",
+                                             "Error"}}));
         QCOMPARE(Entries(run.path()), QStringList{"vtf.bat"});
         QVERIFY(QDir::setCurrent(work_.path()));
     }

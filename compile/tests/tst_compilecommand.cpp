@@ -1,9 +1,9 @@
+#include "UnsafeValueCheck.h"
 #include "cmdinterp/CommandInterpreter.h"
 #include "compile/CompileCommand.h"
 #include "testsupport/FakeCompileInputs.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
-#include "UnsafeValueCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,8 @@ public:
     {
         batches.append(batchFile);
         batchContents.append(ReadAll(batchFile));
-        optionsDuringRun.append(optionsFile.isEmpty() || !QFile::exists(optionsFile)
-                                    ? QByteArray("<none>")
-                                    : ReadAll(optionsFile));
+        optionsDuringRun.append(optionsFile.isEmpty() || !QFile::exists(optionsFile) ? QByteArray("<none>")
+                                                                                     : ReadAll(optionsFile));
         for (const QString& file : outputs) {
             if (!QDir().mkpath(QFileInfo(file).path()) || !WriteFile(file, "compiled"))
                 qFatal("cannot write %s", qPrintable(file));
@@ -60,7 +59,7 @@ class CompileCommandTest : public QObject {
 
 private:
     QTemporaryDir work_;
-    QString materials_;   // .../materialsrc/brick
+    QString materials_;  // .../materialsrc/brick
     QString output_;
     FakeCompileInputs inputs_;
     RecordingMessageSink messages_;
@@ -137,8 +136,8 @@ private slots:
     void cleanup()
     {
         // No run leaves a note of itself behind.
-        QVERIFY(QDir(work_.filePath("data")).entryList({"*.json"}, QDir::Files | QDir::Hidden).isEmpty()
-                || !QDir(work_.filePath("data")).exists());
+        QVERIFY(QDir(work_.filePath("data")).entryList({"*.json"}, QDir::Files | QDir::Hidden).isEmpty() ||
+                !QDir(work_.filePath("data")).exists());
         QDir(work_.path()).removeRecursively();
     }
 
@@ -147,8 +146,7 @@ private slots:
         inputs_.texts[TextInput::MaterialPath] = materials_;
         inputs_.texts[TextInput::BaseTexture] = "wall.tga";
         Run();
-        QCOMPARE(messages_.messages, (Messages{
-                                         Error("You must make a selection from the Options Section")}));
+        QCOMPARE(messages_.messages, (Messages{Error("You must make a selection from the Options Section")}));
         QVERIFY(FilesIn(".").isEmpty());
         QVERIFY(FilesIn(materials_).isEmpty());
     }
@@ -177,12 +175,12 @@ private slots:
     {
         QTest::addColumn<CheckInput>("mode");
         QTest::addColumn<BatchResult>("result");
-        QTest::addColumn<int>("written");   // how many of the compiler's files it writes
+        QTest::addColumn<int>("written");  // how many of the compiler's files it writes
         QTest::addColumn<QString>("failure");
         const BatchResult exited = ProgramExited("/sdk/bin/vtex", 1);
         QTest::newRow("exit status") << CheckInput::VmtMode << exited << 0 << "vtex exited with status 1";
-        QTest::newRow("exit status, files written") << CheckInput::VtfMode << exited << 1
-                                                    << "vtex exited with status 1";
+        QTest::newRow("exit status, files written")
+            << CheckInput::VtfMode << exited << 1 << "vtex exited with status 1";
         QTest::newRow("stopped") << CheckInput::VtfMode << ProgramStopped("/sdk/bin/vtex") << 0
                                  << "vtex was stopped before it ended";
         QTest::newRow("not run") << CheckInput::VmtMode << NotRun("vmt.bat cannot be run: no vtex") << 0
@@ -201,7 +199,7 @@ private slots:
         UsualRequest(mode);
         for (const QString& file : std::as_const(interpreter_.outputs))
             QVERIFY(QDir().mkpath(QFileInfo(file).path()) && WriteFile(file, "from an earlier run"));
-        QTest::qWait(10);   // a later time stamp for what the run writes
+        QTest::qWait(10);  // a later time stamp for what the run writes
         interpreter_.outputs = interpreter_.outputs.mid(0, written);
         interpreter_.result = result;
         Run();
@@ -216,7 +214,7 @@ private slots:
     void runThatEndsWellIsCompletedWhereverItsFilesWent_data()
     {
         QTest::addColumn<CheckInput>("mode");
-        QTest::addColumn<int>("written");   // how many of the expected files it writes
+        QTest::addColumn<int>("written");  // how many of the expected files it writes
         QTest::addColumn<QString>("status");
         QTest::newRow("nothing found") << CheckInput::VmtMode << 0
                                        << "vtex finished; no new materials/brick/wall.vtf and "
@@ -224,8 +222,8 @@ private slots:
         QTest::newRow("material not found") << CheckInput::VmtMode << 1
                                             << "Wrote materials/brick/wall.vtf; no new materials/brick/wall.vmt "
                                                "was found.";
-        QTest::newRow("texture only, nothing found") << CheckInput::VtfMode << 0
-                                                     << "vtex finished; no new materials/brick/wall.vtf was found.";
+        QTest::newRow("texture only, nothing found")
+            << CheckInput::VtfMode << 0 << "vtex finished; no new materials/brick/wall.vtf was found.";
     }
 
     // A compiler that ends with status 0 has done its work: the SDK's own puts
@@ -240,7 +238,7 @@ private slots:
         UsualRequest(mode);
         for (const QString& file : std::as_const(interpreter_.outputs))
             QVERIFY(QDir().mkpath(QFileInfo(file).path()) && WriteFile(file, "from an earlier run"));
-        QTest::qWait(10);   // a later time stamp for what the run writes
+        QTest::qWait(10);  // a later time stamp for what the run writes
         interpreter_.outputs = interpreter_.outputs.mid(0, written);
         Run();
         QCOMPARE(messages_.messages, Messages{kCompleted});
@@ -269,18 +267,18 @@ private slots:
         const QString path = "You have not set a path to your materialsrc folder.  Please select a proper path.";
         const QString shader = "You have not provided a proper shader for your .vmt file.";
         const QString texture = "You have not entered a tga file to compile.";
-        QTest::newRow("vmt, all empty")
-            << CheckInput::VmtMode
-            << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader, TextInput::BaseTexture}
-            << QStringList{path, shader, texture};
+        QTest::newRow("vmt, all empty") << CheckInput::VmtMode
+                                        << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader,
+                                                            TextInput::BaseTexture}
+                                        << QStringList{path, shader, texture};
         QTest::newRow("vmt, shader") << CheckInput::VmtMode << QList<TextInput>{TextInput::Shader}
                                      << QStringList{shader};
         QTest::newRow("vmt, path") << CheckInput::VmtMode << QList<TextInput>{TextInput::MaterialPath}
                                    << QStringList{path};
-        QTest::newRow("vtf, all empty")
-            << CheckInput::VtfMode
-            << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader, TextInput::BaseTexture}
-            << QStringList{path, texture};
+        QTest::newRow("vtf, all empty") << CheckInput::VtfMode
+                                        << QList<TextInput>{TextInput::MaterialPath, TextInput::Shader,
+                                                            TextInput::BaseTexture}
+                                        << QStringList{path, texture};
     }
 
     // Nothing is written when an input is missing: no batch and no options
@@ -364,7 +362,8 @@ private slots:
         QFETCH(CheckInput, mode);
         QFETCH(TextInput, field);
         QFETCH(QString, label);
-        for (const QString& bad : {QStringLiteral("a\" & del x"), QStringLiteral("a\r\nb"), QString::fromUtf8("a\0b.txt", 7)}) {
+        for (const QString& bad :
+             {QStringLiteral("a\" & del x"), QStringLiteral("a\r\nb"), QString::fromUtf8("a\0b.txt", 7)}) {
             init();
             if (mode == CheckInput::BlendedMode)
                 BlendedRequest();
@@ -472,25 +471,29 @@ private slots:
         QTest::addColumn<unsigned>("codePage");
         QTest::addColumn<TextInput>("field");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QByteArray>("written");   // empty: refused
-        QTest::addColumn<QString>("refusal");      // the field's label and the character named
+        QTest::addColumn<QByteArray>("written");  // empty: refused
+        QTest::addColumn<QString>("refusal");     // the field's label and the character named
         QTest::newRow("437 texture") << 437u << TextInput::BaseTexture << "mur_été.tga"
                                      << QByteArray(" -mkdir mur_\x82t\x82.tga") << "";
         QTest::newRow("437 folder") << 437u << TextInput::MaterialPath << "brique_ü"
                                     << QByteArray("brique_\x81 & if errorlevel 1") << "";
-        QTest::newRow("850 key words") << 850u << TextInput::KeyWords << "Ærø"
-                                       << QByteArray(" %%keywords \x92r\x9B ") << "";
-        QTest::newRow("1252 tint") << 1252u << TextInput::EnvMapTint << "€5" << QByteArray(" $envmaptint \x80" "5 ")
+        QTest::newRow("850 key words") << 850u << TextInput::KeyWords << "Ærø" << QByteArray(" %%keywords \x92r\x9B ")
+                                       << "";
+        QTest::newRow("1252 tint") << 1252u << TextInput::EnvMapTint << "€5"
+                                   << QByteArray(
+                                          " $envmaptint \x80"
+                                          "5 ")
                                    << "";
         QTest::newRow("UTF-8 shader") << 65001u << TextInput::Shader << "材质"
                                       << QByteArray(" -shader \xE6\x9D\x90\xE8\xB4\xA8 ") << "";
-        QTest::newRow("437 euro") << 437u << TextInput::KeyWords << "rock €" << QByteArray() << "\"Key Words\" field holds \"€\"";
+        QTest::newRow("437 euro") << 437u << TextInput::KeyWords << "rock €" << QByteArray()
+                                  << "\"Key Words\" field holds \"€\"";
         QTest::newRow("850 texture") << 850u << TextInput::BaseTexture << "fő.tga" << QByteArray()
                                      << "\"Base Texture\" field holds \"ő\"";
         QTest::newRow("1252 folder") << 1252u << TextInput::MaterialPath << "材" << QByteArray()
                                      << "\"Path to Materialsrc Folder\" field holds \"材\"";
-        QTest::newRow("437 surrogate pair") << 437u << TextInput::ToolTexture << "a😀" << QByteArray()
-                                            << "\"Tool Texture\" field holds \"😀\"";
+        QTest::newRow("437 surrogate pair")
+            << 437u << TextInput::ToolTexture << "a😀" << QByteArray() << "\"Tool Texture\" field holds \"😀\"";
     }
 
     void valuesMustFitTheInterpretersCodePage()
@@ -509,13 +512,14 @@ private slots:
         } else {
             inputs_.texts[field] = value;
         }
-        const QString output = work_.filePath("materials/" + QFileInfo(materials_).fileName() + "/"
-                                              + QFileInfo(inputs_.texts[TextInput::BaseTexture]).completeBaseName());
+        const QString output = work_.filePath("materials/" + QFileInfo(materials_).fileName() + "/" +
+                                              QFileInfo(inputs_.texts[TextInput::BaseTexture]).completeBaseName());
         interpreter_.outputs = QStringList{output + ".vtf", output + ".vmt"};
         Run();
         if (refusal.isEmpty()) {
             QCOMPARE(messages_.messages, Messages{kCompleted});
-            QVERIFY2(interpreter_.batchContents.value(0).contains(written), interpreter_.batchContents.value(0).constData());
+            QVERIFY2(interpreter_.batchContents.value(0).contains(written),
+                     interpreter_.batchContents.value(0).constData());
             return;
         }
         QCOMPARE(messages_.messages.size(), 1);
@@ -588,16 +592,13 @@ private slots:
         Run();
         QCOMPARE(messages_.messages, Messages{kBlendedDone});
         QCOMPARE(FilesIn(output_), QStringList{"blend.vmt"});
-        QCOMPARE(BlendedLines(), (QStringList{
-                                     "\"WorldVertexTransition\"", "{",
-                                     "\t\"$basetexture\" \"beach/dirt\"",
-                                     "\t\"$basetexture2\" \"beach/wetdirt\"",
-                                     "\t\"$bumpmap\" \"beach/dirt_normal\"",
-                                     "\t\"$bumpmap2\" \"rock/wet_normal\"",
-                                     "\t\"%tooltexture\" \"tool\"",
-                                     "\t\"$basetexturetransform\" \"center .5 .5 scale 1 1 rotate 0  translate 0 0\"",
-                                     "\t\"$basetexturetransform2\" \"center .5 .5 scale 1 1 rotate 0 translate 0 0\"",
-                                     "\t\"$surfaceprop\" \"dirt\"", "}", ""}));
+        QCOMPARE(BlendedLines(),
+                 (QStringList{"\"WorldVertexTransition\"", "{", "\t\"$basetexture\" \"beach/dirt\"",
+                              "\t\"$basetexture2\" \"beach/wetdirt\"", "\t\"$bumpmap\" \"beach/dirt_normal\"",
+                              "\t\"$bumpmap2\" \"rock/wet_normal\"", "\t\"%tooltexture\" \"tool\"",
+                              "\t\"$basetexturetransform\" \"center .5 .5 scale 1 1 rotate 0  translate 0 0\"",
+                              "\t\"$basetexturetransform2\" \"center .5 .5 scale 1 1 rotate 0 translate 0 0\"",
+                              "\t\"$surfaceprop\" \"dirt\"", "}", ""}));
         QVERIFY(interpreter_.batches.isEmpty());
     }
 
@@ -608,23 +609,21 @@ private slots:
         inputs_.checks[CheckInput::TextureTransform] = 0;
         Run();
         QCOMPARE(messages_.messages, Messages{kBlendedDone});
-        QCOMPARE(BlendedLines().mid(2, 4), (QStringList{"\t\"$basetexture\" \"/dirt\"",
-                                                        "\t\"$basetexture2\" \"/wetdirt\"",
-                                                        "\t\"$basetexturetransform\" \" \"",
-                                                        "\t\"$basetexturetransform2\" \" \""}));
+        QCOMPARE(BlendedLines().mid(2, 4),
+                 (QStringList{"\t\"$basetexture\" \"/dirt\"", "\t\"$basetexture2\" \"/wetdirt\"",
+                              "\t\"$basetexturetransform\" \" \"", "\t\"$basetexturetransform2\" \" \""}));
     }
 
     void blendedMissingInputsAreAllReported()
     {
         inputs_.checks[CheckInput::BlendedMode] = 1;
-        inputs_.texts[TextInput::BlendedName] = ".vmt";   // no stem to name the file by
+        inputs_.texts[TextInput::BlendedName] = ".vmt";  // no stem to name the file by
         Run();
-        QCOMPARE(messages_.messages,
-                 (Messages{Error("You have not provided a proper shader for your .vmt file."),
-                                                 Error("You have not selected a base texture for your .vmt file."),
-                                                 Error("You have not selected a base texture 2 for your .vmt file."),
-                                                 Error("You have not provided a name for you blended .vmt file."),
-                                                 Error("Please select a proper output path for your file.")}));
+        QCOMPARE(messages_.messages, (Messages{Error("You have not provided a proper shader for your .vmt file."),
+                                               Error("You have not selected a base texture for your .vmt file."),
+                                               Error("You have not selected a base texture 2 for your .vmt file."),
+                                               Error("You have not provided a name for you blended .vmt file."),
+                                               Error("Please select a proper output path for your file.")}));
         QVERIFY(FilesIn(output_).isEmpty());
         QVERIFY(FilesIn(".").isEmpty());
     }

@@ -74,8 +74,8 @@ private slots:
         QTest::newRow("none") << QList<CheckInput>{} << QByteArray();
         QTest::newRow("one") << QList<CheckInput>{CheckInput::NoLod} << QByteArray("&nolod\r\n");
         QTest::newRow("all, in the fixed order")
-            << QList<CheckInput>{CheckInput::Dxt5, CheckInput::NoNice, CheckInput::NoCompress, CheckInput::Skybox,
-                                 CheckInput::ClampT, CheckInput::ClampS, CheckInput::NoMip, CheckInput::NoLod}
+            << QList<CheckInput>{CheckInput::Dxt5,   CheckInput::NoNice, CheckInput::NoCompress, CheckInput::Skybox,
+                                 CheckInput::ClampT, CheckInput::ClampS, CheckInput::NoMip,      CheckInput::NoLod}
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n");
         QTest::newRow("other boxes do not count")
             << QList<CheckInput>{CheckInput::QuietCompile, CheckInput::Translucent, CheckInput::Skybox}
@@ -163,7 +163,7 @@ private slots:
         RecordingMessageSink messages;
         CompileOptionsFile options;
         QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
-        QCOMPARE(ReadAll(link), QByteArray("nonice\n&nolod\r\n"));   // the same file all along
+        QCOMPARE(ReadAll(link), QByteArray("nonice\n&nolod\r\n"));  // the same file all along
         options.Remove(messages);
 
         struct stat after {};
@@ -210,27 +210,27 @@ private slots:
 
     void afterARunThatEndedEarly_data()
     {
-        QTest::addColumn<QByteArray>("own");          // "-" for no file of the user's
-        QTest::addColumn<QByteArray>("leftAs");       // the file as the next start finds it; "-" for missing
-        QTest::addColumn<bool>("copyRemoved");        // the user removed the copy meanwhile
-        QTest::addColumn<QByteArray>("result");       // "-" for removed
+        QTest::addColumn<QByteArray>("own");     // "-" for no file of the user's
+        QTest::addColumn<QByteArray>("leftAs");  // the file as the next start finds it; "-" for missing
+        QTest::addColumn<bool>("copyRemoved");   // the user removed the copy meanwhile
+        QTest::addColumn<QByteArray>("result");  // "-" for removed
         QTest::addColumn<bool>("problem");
-        QTest::newRow("own file, mid-run") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << false
-                                           << QByteArray("nonice") << false;
-        QTest::newRow("own file, cut short") << QByteArray("nonice") << QByteArray("noni") << false
-                                             << QByteArray("nonice") << false;
-        QTest::newRow("own file, not yet changed") << QByteArray("nonice") << QByteArray("nonice") << false
-                                                   << QByteArray("nonice") << false;
+        QTest::newRow("own file, mid-run")
+            << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << false << QByteArray("nonice") << false;
+        QTest::newRow("own file, cut short")
+            << QByteArray("nonice") << QByteArray("noni") << false << QByteArray("nonice") << false;
+        QTest::newRow("own file, not yet changed")
+            << QByteArray("nonice") << QByteArray("nonice") << false << QByteArray("nonice") << false;
         QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("nonice")
                                         << false;
-        QTest::newRow("own file, edited since") << QByteArray("nonice") << QByteArray("dxt5\n") << false
-                                                << QByteArray("dxt5\n") << true;
+        QTest::newRow("own file, edited since")
+            << QByteArray("nonice") << QByteArray("dxt5\n") << false << QByteArray("dxt5\n") << true;
         QTest::newRow("copy dealt with") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << true
                                          << QByteArray("nonice\r\n&nolod\r\n") << false;
         QTest::newRow("made by the run") << QByteArray("-") << QByteArray("&nolod\r\n") << false << QByteArray("-")
                                          << false;
-        QTest::newRow("made by the run, edited since") << QByteArray("-") << QByteArray("mine\n") << false
-                                                       << QByteArray("mine\n") << false;
+        QTest::newRow("made by the run, edited since")
+            << QByteArray("-") << QByteArray("mine\n") << false << QByteArray("mine\n") << false;
     }
 
     // What the next start does with a note whose process ended mid-run.

@@ -6,10 +6,16 @@ bool NeedsQuotes(const QString& value)
 {
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case ' ': case '\t': case '&': case '|': case '<': case '>': case '^': case '(': case ')':
-            return true;
-        default:
-            break;
+        case ' ':
+        case '\t':
+        case '&':
+        case '|':
+        case '<':
+        case '>':
+        case '^':
+        case '(':
+        case ')': return true;
+        default: break;
         }
     }
     return false;

@@ -36,8 +36,8 @@ std::optional<std::string> EncodeUtf16InCodePage(std::u16string_view text, unsig
     if (size <= 0 || usedDefault)
         return std::nullopt;
     std::string bytes(std::size_t(size), '\0');
-    if (WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size, nullptr, reportDefault) != size
-        || usedDefault)
+    if (WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size, nullptr, reportDefault) != size ||
+        usedDefault)
         return std::nullopt;
     return bytes;
 }
@@ -59,8 +59,8 @@ std::optional<std::string> EncodeUtf16InCodePage(std::u16string_view text, unsig
     std::size_t inLeft = text.size() * sizeof(char16_t);
     char* out = bytes.data();
     std::size_t outLeft = bytes.size();
-    const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != std::size_t(-1)
-                           && iconv(converter, nullptr, nullptr, &out, &outLeft) != std::size_t(-1);
+    const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != std::size_t(-1) &&
+                           iconv(converter, nullptr, nullptr, &out, &outLeft) != std::size_t(-1);
     iconv_close(converter);
     if (!converted || inLeft != 0)
         return std::nullopt;

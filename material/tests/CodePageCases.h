@@ -8,7 +8,7 @@ struct CodePageCase {
     const char* name;
     unsigned codePage;
     std::u16string_view text;
-    std::string_view expected;   // the bytes, when `fits`
+    std::string_view expected;  // the bytes, when `fits`
     bool fits;
 };
 

@@ -1,6 +1,6 @@
+#include "material/VMT.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
-#include "material/VMT.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,11 +95,11 @@ private slots:
         vmt.SetBaseTexture(QStringLiteral("t.tga"));
         vmt.SetEnvMap(QString());
         const QString space = QStringLiteral(" \" \"");
-        QCOMPARE(CommandLine(vmt, true),
-                 QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -shader s -vmtparam $surfaceprop") + space +
-                     " -vmtparam $bumpmap" + space + " -vmtparam %%keywords" + space + " -vmtparam $detail" + space +
-                     " -vmtparam $detailtype" + space + " -vmtparam $envmapmask" + space + " -vmtparam $envmaptint" +
-                     space + " -vmtparam %%tooltexture" + space + " -mkdir t.tga");
+        QCOMPARE(CommandLine(vmt, true), QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -shader s -vmtparam $surfaceprop") +
+                                             space + " -vmtparam $bumpmap" + space + " -vmtparam %%keywords" + space +
+                                             " -vmtparam $detail" + space + " -vmtparam $detailtype" + space +
+                                             " -vmtparam $envmapmask" + space + " -vmtparam $envmaptint" + space +
+                                             " -vmtparam %%tooltexture" + space + " -mkdir t.tga");
     }
 
     void flagsRiseOnlyOnOne_data()
@@ -138,7 +138,8 @@ private slots:
         VMT vmt = BrickWall();
         vmt.SetShader(QString());
         vmt.SetSurfaceProp(QString());
-        QCOMPARE(CommandLine(vmt, true), QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -shader  -mkdir wall.tga"));
+        QCOMPARE(CommandLine(vmt, true),
+                 QStringLiteral("\"%sourcesdk%\\bin\\vtex\" -nopause -shader  -mkdir wall.tga"));
     }
 
     // Values that cmd.exe would read as more than text are quoted, and every
@@ -240,8 +241,9 @@ private slots:
         QVERIFY(!vmt.WriteVTF(dir.filePath("vtf.bat"), messages, 850));
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages[0].second, QStringLiteral("Error"));
-        QVERIFY2(messages.messages[0].first.contains(QStringLiteral("code page 850")), qPrintable(messages.messages[0].first));
-        QVERIFY(ReadAll(dir.filePath("vtf.bat")).contains("\x82riaux"));   // the earlier batch stays whole
+        QVERIFY2(messages.messages[0].first.contains(QStringLiteral("code page 850")),
+                 qPrintable(messages.messages[0].first));
+        QVERIFY(ReadAll(dir.filePath("vtf.bat")).contains("\x82riaux"));  // the earlier batch stays whole
     }
 
     void reportsWhatCannotBeWritten_data()

@@ -1,6 +1,6 @@
+#include "material/VMT.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
-#include "material/VMT.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,13 +52,12 @@ private slots:
         QTemporaryDir dir;
         RecordingMessageSink messages;
         QVERIFY(Beach(0).WriteBlendedVMT(dir.filePath("blend.vmt"), messages));
-        QCOMPARE(ReadAll(dir.filePath("blend.vmt")),
-                 QByteArray("\"WorldVertexTransition\"\r\n{\r\n"
-                            "\t\"$basetexture\" \"beach/dirt\"\r\n"
-                            "\t\"$basetexture2\" \"beach/wetdirt\"\r\n"
-                            "\t\"$basetexturetransform\" \" \"\r\n"
-                            "\t\"$basetexturetransform2\" \" \"\r\n"
-                            "}\r\n"));
+        QCOMPARE(ReadAll(dir.filePath("blend.vmt")), QByteArray("\"WorldVertexTransition\"\r\n{\r\n"
+                                                                "\t\"$basetexture\" \"beach/dirt\"\r\n"
+                                                                "\t\"$basetexture2\" \"beach/wetdirt\"\r\n"
+                                                                "\t\"$basetexturetransform\" \" \"\r\n"
+                                                                "\t\"$basetexturetransform2\" \" \"\r\n"
+                                                                "}\r\n"));
     }
 
     void writesEveryOptionalParameterInOrder()
@@ -82,12 +81,12 @@ private slots:
                     found.append(line.section('"', 1, 1) + '=' + line.section('"', 3, 3));
             return found;
         }();
-        QCOMPARE(keys, (QStringList{"$basetexture=beach/dirt", "$basetexture2=beach/wetdirt", "$bumpmap=b1",
-                                    "$bumpmap2=b2", "%tooltexture=tool",
-                                    "$basetexturetransform=center .5 .5 scale 1 1 rotate 0  translate 0 0",
-                                    "$basetexturetransform2=center .5 .5 scale 1 1 rotate 0 translate 0 0",
-                                    "$surfaceprop=s1", "$surfaceprop2=s2", "$detail=d", "$detailtype=dt",
-                                    QString::fromUtf8("%keywords=plage, été")}));
+        QCOMPARE(keys,
+                 (QStringList{
+                     "$basetexture=beach/dirt", "$basetexture2=beach/wetdirt", "$bumpmap=b1", "$bumpmap2=b2",
+                     "%tooltexture=tool", "$basetexturetransform=center .5 .5 scale 1 1 rotate 0  translate 0 0",
+                     "$basetexturetransform2=center .5 .5 scale 1 1 rotate 0 translate 0 0", "$surfaceprop=s1",
+                     "$surfaceprop2=s2", "$detail=d", "$detailtype=dt", QString::fromUtf8("%keywords=plage, été")}));
     }
 
     void replacesAnExistingFile()
@@ -127,7 +126,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(QDir(dir.path()).mkdir("blend.vmt"));
-        for (const QString& path : {dir.filePath("file/blend.vmt"), dir.filePath("blend.vmt"), dir.filePath("no/x.vmt")}) {
+        for (const QString& path :
+             {dir.filePath("file/blend.vmt"), dir.filePath("blend.vmt"), dir.filePath("no/x.vmt")}) {
             RecordingMessageSink messages;
             QVERIFY(!Beach(1).WriteBlendedVMT(path, messages));
             QCOMPARE(messages.messages.size(), 1);

@@ -13,7 +13,7 @@ private slots:
     {
         QTest::addColumn<unsigned>("codePage");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("expected");   // "<refused>" when it has no exact form
+        QTest::addColumn<QByteArray>("expected");  // "<refused>" when it has no exact form
         for (const CodePageCase& c : kCodePageCases) {
             QTest::newRow(c.name) << c.codePage << QString::fromUtf16(c.text.data(), qsizetype(c.text.size()))
                                   << (c.fits ? QByteArray(c.expected.data(), qsizetype(c.expected.size()))

@@ -4,13 +4,13 @@
 #include "cmdinterp/CommandInterpreter.h"
 #include "compile/CompileCommand.h"
 #include "testsupport/FakeCompileInputs.h"
-#include "vtex/testsupport/ImageMetrics.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
+#include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
-#include "vtf/VtfFile.h"
 #include "vtex/testsupport/VtfImages.h"
+#include "vtf/VtfFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("keyWords");
         QTest::addColumn<bool>("compiles");
-        QTest::newRow("300 x 200") << 300 << "" << false;   // sides must be powers of two
+        QTest::newRow("300 x 200") << 300 << "" << false;  // sides must be powers of two
         // A value is never read as one of the compiler's options.
         QTest::newRow("-help as key words") << 64 << "-help" << true;
     }
@@ -45,7 +45,8 @@ private slots:
         QVERIFY(QDir().mkpath(source));
         QVERIFY(QDir::setCurrent(sdk.path()));
         const std::vector<std::uint8_t> tga = vtex::test::EncodeTga(vtex::test::MakeBrickTexture(width, 32), {});
-        QVERIFY(WriteFile(source + "/wall.tga", QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
+        QVERIFY(WriteFile(source + "/wall.tga",
+                          QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
         FakeCompileInputs inputs;
         inputs.checks[CheckInput::VmtMode] = 1;
         inputs.checks[CheckInput::QuietCompile] = 1;
@@ -61,8 +62,8 @@ private slots:
         const bool written = QFile::exists(sdk.filePath("materials/brick/wall.vtf"));
         QCOMPARE(written, compiles);
         if (!compiles) {
-            QCOMPARE(messages.messages[0], (QPair<QString, QString>{"The compile failed: vtex exited with status 1.",
-                                                                    "Error"}));
+            QCOMPARE(messages.messages[0],
+                     (QPair<QString, QString>{"The compile failed: vtex exited with status 1.", "Error"}));
             QCOMPARE(outcome.result, CompileOutcome::Result::Failed);
         } else {
             QCOMPARE(messages.messages[0].second, QStringLiteral("Completed"));
@@ -91,7 +92,8 @@ private slots:
         QVERIFY(QDir::setCurrent(sdk.filePath("cwd")));
         const vtex::RgbaImage image = vtex::test::MakeBrickTexture(64, 32);
         const std::vector<std::uint8_t> tga = vtex::test::EncodeTga(image, {});
-        QVERIFY(WriteFile(source + "/wall.tga", QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
+        QVERIFY(WriteFile(source + "/wall.tga",
+                          QByteArray(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()))));
 
         FakeCompileInputs inputs;
         inputs.checks[mode] = 1;
@@ -123,20 +125,19 @@ private slots:
         QCOMPARE(vtf.header.width, 64u);
         QCOMPARE(vtf.header.height, 32u);
         QCOMPARE(vtf.MipCount(), 7u);
-        QCOMPARE(vtf.header.format, 13);   // opaque: DXT1
-        QCOMPARE(vtf.header.flags & 0x204u, 0x204u);   // NOLOD and CLAMPS from the options file
+        QCOMPARE(vtf.header.format, 13);              // opaque: DXT1
+        QCOMPARE(vtf.header.flags & 0x204u, 0x204u);  // NOLOD and CLAMPS from the options file
         const vtex::RgbaImage decoded = vtex::test::DecodeVtfImage(vtf);
         QVERIFY(vtex::test::Psnr(image, decoded, 3) > 30.0);
 
         if (mode == CheckInput::VmtMode) {
-            QCOMPARE(ReadAll(output + "wall.vmt"),
-                     QByteArray("\"LightmappedGeneric\"\r\n{\r\n"
-                                "\t\"$basetexture\" \"old brick/wall\"\r\n"
-                                "\t\"$surfaceprop\" \"brick\"\r\n"
-                                "\t\"$bumpmap\" \"old brick/wall_normal\"\r\n"
-                                "\t\"%keywords\" \"red, 100% old\"\r\n"
-                                "\t\"$envmaptint\" \"[ .5 .5 .75]\"\r\n"
-                                "}\r\n"));
+            QCOMPARE(ReadAll(output + "wall.vmt"), QByteArray("\"LightmappedGeneric\"\r\n{\r\n"
+                                                              "\t\"$basetexture\" \"old brick/wall\"\r\n"
+                                                              "\t\"$surfaceprop\" \"brick\"\r\n"
+                                                              "\t\"$bumpmap\" \"old brick/wall_normal\"\r\n"
+                                                              "\t\"%keywords\" \"red, 100% old\"\r\n"
+                                                              "\t\"$envmaptint\" \"[ .5 .5 .75]\"\r\n"
+                                                              "}\r\n"));
         } else {
             QVERIFY(!QFile::exists(output + "wall.vmt"));
         }

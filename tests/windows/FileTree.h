@@ -15,13 +15,15 @@ inline QMap<QString, QByteArray> FileTree(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
+        files.insert(QDir(root).relativeFilePath(path),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
     }
     return files;
 }
 
 // The files of `after` that are not in `before`, or that changed.
-inline QMap<QString, QByteArray> NewFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+inline QMap<QString, QByteArray> NewFiles(const QMap<QString, QByteArray>& before,
+                                          const QMap<QString, QByteArray>& after)
 {
     QMap<QString, QByteArray> added;
     for (auto it = after.begin(); it != after.end(); ++it) {

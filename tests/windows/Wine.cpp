@@ -75,8 +75,8 @@ BatchResult WineCommandInterpreter::RunBatch(const QString& batchFile)
 {
     QProcessEnvironment environment = WineEnvironment();
     environment.insert(QStringLiteral("sourcesdk"), WindowsPath(sdkFolder_));
-    const WineRun run = RunUnderWine(QStringLiteral("cmd"), {QStringLiteral("/c"), batchFile}, QDir::currentPath(),
-                                     environment);
+    const WineRun run =
+        RunUnderWine(QStringLiteral("cmd"), {QStringLiteral("/c"), batchFile}, QDir::currentPath(), environment);
     lastOutput_ = run.output;
     if (run.exitCode < 0)
         return NotRun(QStringLiteral("Wine did not run %1 to its end").arg(batchFile));

@@ -14,8 +14,8 @@
 // both up.
 
 struct WineRun {
-    int exitCode = -1;       // -1 when Wine did not start or did not finish
-    QByteArray output;       // standard output and errors together
+    int exitCode = -1;  // -1 when Wine did not start or did not finish
+    QByteArray output;  // standard output and errors together
 };
 
 // The path under which Windows programs in Wine see a local path (drive Z: is

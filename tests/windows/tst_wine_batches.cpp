@@ -2,17 +2,17 @@
 // cross-built vtex.exe as the compiler: each hostile value must arrive whole,
 // the texture and material must be those that the Linux run makes, nothing
 // else may run, and what the console's code page cannot carry is refused.
-#include "compile/CompileCommand.h"
+#include "FileTree.h"
+#include "Wine.h"
 #include "cmdinterp/EmulatedCommandInterpreter.h"
+#include "compile/CompileCommand.h"
+#include "material/VMT.h"
 #include "testsupport/CompileHostileValues.h"
 #include "testsupport/FakeCompileInputs.h"
-#include "FileTree.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
-#include "material/VMT.h"
-#include "Wine.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ public:
 
 struct Compiled {
     RecordingMessageSink messages;
-    QMap<QString, QByteArray> files;   // the whole run's folder afterwards
+    QMap<QString, QByteArray> files;  // the whole run's folder afterwards
 };
 
 // One press of "Compile" in `root`, texture and material mode, every carried
@@ -75,8 +75,8 @@ Compiled Compile(const QString& root, const QString& value, CommandInterpreter& 
     inputs.checks[CheckInput::NoLod] = 1;
     inputs.texts[TextInput::MaterialPath] = materials;
     inputs.texts[TextInput::BaseTexture] = TextureName(value);
-    for (const TextInput field : {TextInput::Shader, TextInput::SurfaceProp, TextInput::KeyWords,
-                                  TextInput::EnvMapTint, TextInput::ToolTexture})
+    for (const TextInput field : {TextInput::Shader, TextInput::SurfaceProp, TextInput::KeyWords, TextInput::EnvMapTint,
+                                  TextInput::ToolTexture})
         inputs.texts[field] = value;
     Compiled compiled;
     CompileCommand(inputs, compiled.messages, interpreter).Run();
@@ -106,8 +106,8 @@ private slots:
     void valuesArriveWholeAndNothingElseRuns_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("refusal");   // non-empty: Matwright refuses the value, so
-        QTest::addColumn<bool>("compiles");     // false: the compiler refuses it, on both systems alike
+        QTest::addColumn<QString>("refusal");  // non-empty: Matwright refuses the value, so
+        QTest::addColumn<bool>("compiles");    // false: the compiler refuses it, on both systems alike
         // Values that look like vtex's options ("-help", "-nopause") are taken as values too.
         for (const QString& value : CompileHostileValues()) {
             const bool outside = value.contains(QString::fromUtf8("日本"));
@@ -121,9 +121,9 @@ private slots:
             QTest::newRow(value) << QString::fromUtf8(value) << kCodePageRefusal << false;
         // Each would leave a file named canary behind if any of it ran.
         const char* const injections[] = {
-            "x & type nul > canary", "x && type nul > canary", "x | type nul > canary", "x || type nul > canary",
-            "x ^& type nul > canary", ") & type nul > canary", "%% & type nul > canary", "!x! & type nul > canary",
-            "x^",
+            "x & type nul > canary",  "x && type nul > canary",  "x | type nul > canary",
+            "x || type nul > canary", "x ^& type nul > canary",  ") & type nul > canary",
+            "%% & type nul > canary", "!x! & type nul > canary", "x^",
         };
         for (const char* value : injections)
             QTest::newRow(value) << QString::fromUtf8(value) << QString() << true;
@@ -169,8 +169,9 @@ private slots:
         const QPair<QString, QString> completed{QStringLiteral("Execution of vtex.exe has completed.\t\t"),
                                                 QStringLiteral("Completed")};
         if (compiles) {
-            QVERIFY2(onWine.messages.messages == QList{completed},
-                     qPrintable(onWine.messages.messages.value(0).first + u'\n' + QString::fromUtf8(wine.LastOutput())));
+            QVERIFY2(
+                onWine.messages.messages == QList{completed},
+                qPrintable(onWine.messages.messages.value(0).first + u'\n' + QString::fromUtf8(wine.LastOutput())));
             QCOMPARE(onLinux.messages.messages, QList{completed});
         } else {
             // The run fails on both, and says so.
@@ -192,11 +193,13 @@ private slots:
             return;
         }
         const QString stem = TextureName(value).chopped(4);
-        const QString vmt = QStringLiteral("materials/my mods & (old) 100% ^!;,='$` été/") + stem + QStringLiteral(".vmt");
+        const QString vmt =
+            QStringLiteral("materials/my mods & (old) 100% ^!;,='$` été/") + stem + QStringLiteral(".vmt");
         const QByteArray material = onWine.files.value(vmt);
         QVERIFY2(material.startsWith('"' + value.toUtf8() + "\"\r\n"), material.constData());
         for (const char* key : {"$surfaceprop", "%keywords", "$envmaptint", "%tooltexture"})
-            QVERIFY2(material.contains(QByteArray("\t\"") + key + "\" \"" + value.toUtf8() + "\"\r\n"), material.constData());
+            QVERIFY2(material.contains(QByteArray("\t\"") + key + "\" \"" + value.toUtf8() + "\"\r\n"),
+                     material.constData());
     }
 
     // A batch whose folder is gone must not start the compiler in its own

@@ -1,10 +1,10 @@
 // The cross-built vtex.exe, run under Wine, against the Linux vtex on the same
 // inputs: the same exit status and, file for file, the same bytes.
 #include "FileTree.h"
+#include "Wine.h"
 #include "testsupport/TestFiles.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
-#include "Wine.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,31 +71,30 @@ private slots:
 
     void sameFilesAsLinux_data()
     {
-        QTest::addColumn<QString>("texture");   // below the run's root
+        QTest::addColumn<QString>("texture");  // below the run's root
         QTest::addColumn<int>("source");
         QTest::addColumn<QByteArray>("options");
-        QTest::addColumn<QStringList>("arguments");   // before the texture's file name
+        QTest::addColumn<QStringList>("arguments");  // before the texture's file name
         QTest::addColumn<int>("status");
 
-        const QStringList material{"-nopause", "-shader", "LightmappedGeneric", "-vmtparam", "$surfaceprop",
-                                   "brick", "-vmtparam", "%keywords", "red, 100% old", "-mkdir"};
+        const QStringList material{"-nopause", "-shader",   "LightmappedGeneric", "-vmtparam",     "$surfaceprop",
+                                   "brick",    "-vmtparam", "%keywords",          "red, 100% old", "-mkdir"};
         const QStringList plain{"-nopause", "-mkdir"};
         const QString brick = QStringLiteral("materialsrc/brick/wall.tga");
-        QTest::newRow("sample") << "materialsrc/matwright/bricks.tga" << int(Source::Sample) << QByteArray()
-                                << material << 0;
-        QTest::newRow("alpha") << "materialsrc/decals/grime.tga" << int(Source::Decal) << QByteArray() << material
-                               << 0;
+        QTest::newRow("sample") << "materialsrc/matwright/bricks.tga" << int(Source::Sample) << QByteArray() << material
+                                << 0;
+        QTest::newRow("alpha") << "materialsrc/decals/grime.tga" << int(Source::Decal) << QByteArray() << material << 0;
         for (const char* flag : {"nolod", "nomip", "clamps", "clampt", "skybox", "nocompress", "nonice", "dxt5"})
             QTest::newRow(flag) << brick << int(Source::Brick) << QByteArray("&") + flag + "\r\n" << plain << 0;
         QTest::newRow("alpha uncompressed") << "materialsrc/decals/grime.tga" << int(Source::Decal)
                                             << QByteArray("nocompress\r\nnomip 1\r\n") << plain << 0;
         QTest::newRow("blanks and accents")
             << "my mods/matériaux été/materialsrc/mur brique/mur été.tga" << int(Source::Brick)
-            << QByteArray("&nolod\r\n") << QStringList{"-nopause", "-shader", "Lightmapped Generic", "-vmtparam",
-                                                     "%keywords", "été, brique & (vieux) ^ 100%", "-mkdir"}
+            << QByteArray("&nolod\r\n") << QStringList{"-nopause",  "-shader",   "Lightmapped Generic",
+                                                       "-vmtparam", "%keywords", "été, brique & (vieux) ^ 100%",
+                                                       "-mkdir"}
             << 0;
-        QTest::newRow("outside materialsrc") << "loose/wall.tga" << int(Source::Brick) << QByteArray() << material
-                                             << 0;
+        QTest::newRow("outside materialsrc") << "loose/wall.tga" << int(Source::Brick) << QByteArray() << material << 0;
         QTest::newRow("missing texture") << brick << int(Source::None) << QByteArray() << plain << 1;
         QTest::newRow("bad arguments") << brick << int(Source::Brick) << QByteArray()
                                        << QStringList{"-nopause", "-vmtparam", "$k"} << 2;

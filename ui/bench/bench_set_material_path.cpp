@@ -6,9 +6,9 @@
 // folder watched, the status text set and the window repainted. The goal is
 // at most 1.5 times the plain read.
 #include "files/FolderListing.h"
+#include "startup/Startup.h"
 #include "ui/testsupport/FixedFolderChooser.h"
 #include "window/Form1.h"
-#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         auto* list = window.findChild<QComboBox*>(QStringLiteral("bumpMap2Box"));
 
         const QByteArray path = QFile::encodeName(folder);
-        PlainReaddir(path);   // warm the file system cache
+        PlainReaddir(path);  // warm the file system cache
         std::vector<double> read, listing, command;
         for (int i = 0; i < rounds; ++i) {
             QElapsedTimer clock;

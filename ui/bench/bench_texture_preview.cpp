@@ -6,14 +6,14 @@
 // source image by name, as the main window's Base Texture box does, which
 // loads the source image beside it at the same time. Last, the longest pause of the GUI
 // thread while an 8192 x 8192 texture and its source load and decode.
-#include "vtex/Compile.h"
+#include "preview/ImageMemory.h"
+#include "preview/TexturePreview.h"
 #include "startup/Startup.h"
+#include "vtex/Compile.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
 #include "vtf/VtfFile.h"
 #include "vtf/testsupport/HandMadeVtf.h"
-#include "preview/ImageMemory.h"
-#include "preview/TexturePreview.h"
 
 #include <squish.h>
 
@@ -27,8 +27,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 #ifdef Q_OS_UNIX
@@ -100,8 +100,8 @@ QString MakeHugeTexture(const QString& root)
     if (!out.open(QIODevice::WriteOnly))
         return QString();
     out.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    const auto tga = vtex::test::EncodeTga(vtex::test::MakeSolid(kSide, kSide, 90, 60, 30, 200),
-                                           {vtex::test::TgaPixels::Rgba32});
+    const auto tga =
+        vtex::test::EncodeTga(vtex::test::MakeSolid(kSide, kSide, 90, 60, 30, 200), {vtex::test::TgaPixels::Rgba32});
     QFile source(root + "/materialsrc/bench/huge.tga");
     if (!source.open(QIODevice::WriteOnly))
         return QString();
@@ -234,11 +234,12 @@ int main(int argc, char** argv)
         const double n = Median(squishNew), r = Median(squishReused), o = Median(opened), f = Median(openedFresh),
                      p = Median(picked);
         const char* format = dxt5 ? "DXT5" : "DXT1";
-        std::printf("  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
-                    "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked by name with its source %5.1f ms "
-                    "(%.2fx, %.2fx)\n"
-                    "               opened with no memory kept from earlier pictures %5.1f ms (%.2fx, %.2fx)\n",
-                    c.name, format, n, r, o, o / n, o / r, p, p / n, p / r, f, f / n, f / r);
+        std::printf(
+            "  %-6s %s: libsquish alone %5.1f ms into new memory, %5.1f ms into a reused buffer\n"
+            "               opened as .vtf %5.1f ms (%.2fx, %.2fx); picked by name with its source %5.1f ms "
+            "(%.2fx, %.2fx)\n"
+            "               opened with no memory kept from earlier pictures %5.1f ms (%.2fx, %.2fx)\n",
+            c.name, format, n, r, o, o / n, o / r, p, p / n, p / r, f, f / n, f / r);
         // A README row: how the picture was opened, its time, and libsquish's into new memory.
         auto row = [&](const QString& how, double ms, const QString& against) {
             rows.push_back(QStringLiteral("README| Texture preview: a %1 x %1 %2 .vtf %3, median of %4 | %5 ms | "
@@ -253,7 +254,8 @@ int main(int argc, char** argv)
         };
         row(QStringLiteral("opened to its picture on screen"), o,
             QStringLiteral("libsquish alone, its largest level into new memory"));
-        row(QStringLiteral("as the first picture, with no memory kept from earlier ones"), f, QStringLiteral("the same"));
+        row(QStringLiteral("as the first picture, with no memory kept from earlier ones"), f,
+            QStringLiteral("the same"));
     }
 
     const QString huge = MakeHugeTexture(temp.path());
@@ -265,9 +267,10 @@ int main(int argc, char** argv)
     QObject::connect(&preview, &TexturePreview::compiledShown, [&] { shown = true; });
     const Pause pause = LongestPause([&] { pick(QStringLiteral("huge.tga")); },
                                      [&] { return shown && !preview.Source().picture.IsNull(); });
-    std::printf("Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms, "
-                "%.1f ms of it busy\n",
-                pause.wall, pause.busy);
+    std::printf(
+        "Longest pause of the GUI thread while an 8192 x 8192 texture and its source load: %.1f ms, "
+        "%.1f ms of it busy\n",
+        pause.wall, pause.busy);
     rows.push_back(QStringLiteral("README| Longest the GUI thread goes without serving its events while an 8192 x "
                                   "8192 texture and its source load | %1 ms (%2 ms of it its own work) | - | - | "
                                   "no freeze |")

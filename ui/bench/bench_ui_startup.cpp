@@ -3,15 +3,15 @@
 // a status bar, measured side by side in one run (each started as a fresh
 // process, in turn). The goal is at most 1.2 times the bare window.
 //   bench_ui_startup [ROUNDS]
-#include "window/Form1.h"
 #include "startup/Startup.h"
+#include "window/Form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const QString self = QCoreApplication::applicationFilePath();
-    TimeOneStart(self, "bare");   // warm the caches for both
+    TimeOneStart(self, "bare");  // warm the caches for both
     TimeOneStart(self, "matwright");
     std::vector<double> bare, matwright;
     for (int i = 0; i < rounds; ++i) {
@@ -112,8 +112,9 @@ int main(int argc, char** argv)
     std::printf("  Matwright window                         %8.1f ms\n", m);
     std::printf("  ratio                                    %8.2f  (goal: at most 1.20)\n", m / b);
     // The same as a row of the README's table.
-    std::printf("README| Start to first paint (%s), median of %d | %.0f ms | %.0f ms: a bare Qt main window with a "
-                "menu bar and a status bar | %.2f | at most 1.20 |\n",
-                qPrintable(platform), rounds, m, b, m / b);
+    std::printf(
+        "README| Start to first paint (%s), median of %d | %.0f ms | %.0f ms: a bare Qt main window with a "
+        "menu bar and a status bar | %.2f | at most 1.20 |\n",
+        qPrintable(platform), rounds, m, b, m / b);
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/Form1.h"
-#include "testsupport/RecordingMessageSink.h"
 #include "startup/Startup.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "window/Form1.h"
 
 #include <QApplication>
 #include <QList>

@@ -2,8 +2,8 @@
 // main window with its real output window, message boxes and interpreter,
 // material folder and base texture from the command line, "$nolod" checked.
 // A test runs it as a process of its own, to end it in the middle of a run.
-#include "window/Form1.h"
 #include "startup/Startup.h"
+#include "window/Form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The About dialog.
-#include "widgets/FlatButton.h"
-#include "widgets/PictureBox.h"
 #include "UiTestSupport.h"
 #include "startup/WidgetLook.h"
+#include "widgets/FlatButton.h"
+#include "widgets/PictureBox.h"
 #include "window/about.h"
 
 #include <QLabel>
@@ -50,7 +50,8 @@ private slots:
     void textsAndFonts()
     {
         about dialog;
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label2"))->text(), QStringLiteral("Version Info: v0.7 Beta"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label2"))->text(),
+                 QStringLiteral("Version Info: v0.7 Beta"));
         for (const char* name : {"label2", "label3", "label4", "label5", "label6"}) {
             auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
             QVERIFY(!label->text().isEmpty());

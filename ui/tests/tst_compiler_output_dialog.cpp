@@ -1,9 +1,9 @@
 // The window a compiler run shows its output in, on platforms without a
 // console window: it shows the output as it comes, keeps the event loop
 // turning, and returns only once the program has ended and the window closed.
+#include "UiTestSupport.h"
 #include "running/CompilerOutputDialog.h"
 #include "testsupport/FakeVtexLog.h"
-#include "UiTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -55,8 +55,8 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        const BatchResult result = window.Run(Shell(QStringLiteral("echo compiling; sleep 0.4; echo done"),
-                                                    temp.path(), {QStringLiteral("-nopause")}));
+        const BatchResult result = window.Run(
+            Shell(QStringLiteral("echo compiling; sleep 0.4; echo done"), temp.path(), {QStringLiteral("-nopause")}));
         QVERIFY(result.Succeeded());
         QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("only %1 ticks").arg(ticks)));
         QCOMPARE(window.OutputText(), QStringLiteral("compiling\ndone\n"));
@@ -76,8 +76,8 @@ private slots:
                       status = window.findChild<QLabel*>(QStringLiteral("status"))->text();
                       window.reject();
                   });
-        const BatchResult result = window.Run(Shell(QStringLiteral("echo 'error: 300 x 200' >&2; exit 3"), temp.path(),
-                                                    {QStringLiteral("-nopause")}));
+        const BatchResult result = window.Run(
+            Shell(QStringLiteral("echo 'error: 300 x 200' >&2; exit 3"), temp.path(), {QStringLiteral("-nopause")}));
         QVERIFY(openAfterEnd);
         QCOMPARE(result.exitStatus, 3);
         QCOMPARE(result.failure, QStringLiteral("sh exited with status 3"));
@@ -105,8 +105,8 @@ private slots:
     {
         QFile::remove(temp.filePath(QStringLiteral("vtex.log")));
         CompilerOutputDialog window;
-        const QStringList arguments{QStringLiteral("-nopause"), QStringLiteral("-shader"),
-                                    QStringLiteral("two words"), QStringLiteral("wall.tga")};
+        const QStringList arguments{QStringLiteral("-nopause"), QStringLiteral("-shader"), QStringLiteral("two words"),
+                                    QStringLiteral("wall.tga")};
         QVERIFY(window.Run(Launch(kFakeVtex, arguments, temp.path())).Succeeded());
         const QList<FakeVtexRun> runs = ReadFakeVtexLog(temp.filePath(QStringLiteral("vtex.log")));
         QCOMPARE(runs.size(), 1);
@@ -138,17 +138,18 @@ private slots:
         CompilerOutputDialog window;
         bool openAfterEnd = false;
         QElapsedTimer sinceEnd;
-        WhenReady([&] {
-            if (window.ProgramRunning() || !window.OutputText().contains(QStringLiteral("finished")))
-                return false;
-            if (!sinceEnd.isValid())
-                sinceEnd.start();
-            return sinceEnd.elapsed() > 200;
-        },
-                  [&] {
-                      openAfterEnd = window.isVisible();
-                      window.reject();
-                  });
+        WhenReady(
+            [&] {
+                if (window.ProgramRunning() || !window.OutputText().contains(QStringLiteral("finished")))
+                    return false;
+                if (!sinceEnd.isValid())
+                    sinceEnd.start();
+                return sinceEnd.elapsed() > 200;
+            },
+            [&] {
+                openAfterEnd = window.isVisible();
+                window.reject();
+            });
         QVERIFY(window.Run(Shell(QStringLiteral("echo finished"), temp.path())).Succeeded());
         QVERIFY(openAfterEnd);
     }
@@ -159,7 +160,7 @@ private slots:
         int closes = 0;
         WhenReady([&] { return window.OutputText().contains(QStringLiteral("waiting")); },
                   [&] {
-                      window.reject();   // the line is read, the program goes on
+                      window.reject();  // the line is read, the program goes on
                       ++closes;
                       QTimer::singleShot(100, &window, [&] {
                           window.reject();
@@ -186,8 +187,8 @@ private slots:
     {
         QFETCH(bool, startable);
         QFETCH(QString, shown);
-        BatchLaunch launch = Launch(temp.filePath(QStringLiteral("no-such-program")), {QStringLiteral("-nopause")},
-                                    temp.path());
+        BatchLaunch launch =
+            Launch(temp.filePath(QStringLiteral("no-such-program")), {QStringLiteral("-nopause")}, temp.path());
         launch.startable = startable;
         launch.failureLine = QStringLiteral("The system cannot find the path specified.");
         CompilerOutputDialog window;
@@ -205,7 +206,8 @@ private slots:
     void consoleLineEndsBecomeLineBreaks()
     {
         CompilerOutputDialog window;
-        window.Run(Shell(QStringLiteral("printf 'one\\r\\ntwo\\rthree\\r'"), temp.path(), {QStringLiteral("-nopause")}));
+        window.Run(
+            Shell(QStringLiteral("printf 'one\\r\\ntwo\\rthree\\r'"), temp.path(), {QStringLiteral("-nopause")}));
         QCOMPARE(window.OutputText(), QStringLiteral("one\ntwo\nthree\n"));
     }
 

@@ -15,9 +15,10 @@ private slots:
     {
         QTemporaryDir temp;
         const QDir dir(temp.path());
-        for (const QString& name : {QStringLiteral("wall.tga"), QStringLiteral(".hidden"), QStringLiteral("two words.tga"),
-                                    QString::fromUtf8("mur\xC3\xA9.tga"), QStringLiteral("noext"),
-                                    QStringLiteral("Sky.psd"), QStringLiteral("bricks.txt"), QStringLiteral("Big.TGA")}) {
+        for (const QString& name :
+             {QStringLiteral("wall.tga"), QStringLiteral(".hidden"), QStringLiteral("two words.tga"),
+              QString::fromUtf8("mur\xC3\xA9.tga"), QStringLiteral("noext"), QStringLiteral("Sky.psd"),
+              QStringLiteral("bricks.txt"), QStringLiteral("Big.TGA")}) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

@@ -1,11 +1,11 @@
 // What the main window's buttons, mode boxes and menus do.
-#include "files/FolderWatch.h"
 #include "UiTestSupport.h"
+#include "files/FolderWatch.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -183,7 +183,7 @@ private slots:
         ui->window->button2_Click();
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
         ui->Get<QLineEdit>("texturePathBox")->setText(QStringLiteral("typed path"));
-        ui->Get<QStatusBar>("statusBar")->clearMessage();   // a status text the cancel must not replace
+        ui->Get<QStatusBar>("statusBar")->clearMessage();  // a status text the cancel must not replace
         ui->browseFolder->Cancel();
         ui->window->button2_Click();
 
@@ -227,7 +227,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QString>("removed");
-        QTest::addColumn<bool>("renamed");   // the removed file becomes the added one
+        QTest::addColumn<bool>("renamed");  // the removed file becomes the added one
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("added") << QStringList{"Brick.tga", "zz.tga"} << QString() << false
                                << QStringList{"Brick.tga", "wall.tga", "wall_normal.tga", "zz.tga"};
@@ -277,8 +277,7 @@ private slots:
         ui->window->button2_Click();
         MakeFiles(bricks, {QStringLiteral("not_listed.tga")});
         MakeFiles(beach, {QStringLiteral("dune.tga")});
-        QTRY_COMPARE(Items(ui->Get<QComboBox>("baseTextureBox")),
-                     (QStringList{"dune.tga", "sand.tga", "wetsand.tga"}));
+        QTRY_COMPARE(Items(ui->Get<QComboBox>("baseTextureBox")), (QStringList{"dune.tga", "sand.tga", "wetsand.tga"}));
         QVERIFY(QFile::remove(QDir(bricks).filePath(QStringLiteral("not_listed.tga"))));
         QVERIFY(QFile::remove(QDir(beach).filePath(QStringLiteral("dune.tga"))));
     }
@@ -372,7 +371,7 @@ private slots:
         ui->window->button2_Click();
         ui->browseFolder->Cancel();
         ui->window->button2_Click();
-        QCOMPARE(ui->browseFolder->SelectedPath(), bricks);   // the same chooser, holding the last choice
+        QCOMPARE(ui->browseFolder->SelectedPath(), bricks);  // the same chooser, holding the last choice
     }
 
     void aboutOpensModallyOverTheWindow()

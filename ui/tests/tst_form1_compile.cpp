@@ -1,11 +1,11 @@
 // A Compile from the window in each mode, through the window's own command
 // interpreter and a stand-in compiler found under sourcesdk.
+#include "UiTestSupport.h"
 #include "compile/CompileOptionsFile.h"
 #include "running/CompilerOutputDialog.h"
 #include "testsupport/FakeCompileInputs.h"
 #include "testsupport/FakeVtexLog.h"
 #include "testsupport/TestFiles.h"
-#include "UiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,8 +95,9 @@ private slots:
         QCOMPARE(ui->messages->messages, Messages{kCompleted});
         QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
         QVERIFY(QFile::exists(QStringLiteral("vmt.bat")));
-        QCOMPARE(ui->window->StatusText(),
-                 QDir::toNativeSeparators(QStringLiteral("Wrote materials/brick/wall.vtf and materials/brick/wall.vmt.")));
+        QCOMPARE(
+            ui->window->StatusText(),
+            QDir::toNativeSeparators(QStringLiteral("Wrote materials/brick/wall.vtf and materials/brick/wall.vmt.")));
     }
 
     void failedCompile_data()
@@ -130,10 +131,12 @@ private slots:
             });
         ui->Get<QAbstractButton>("button1")->click();
         QVERIFY(open);
-        QVERIFY2(shown.contains(QStringLiteral("fake vtex: error: wall.tga: the image is 300 x 200")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("fake vtex: error: wall.tga: the image is 300 x 200")),
+                 qPrintable(shown));
         QVERIFY2(shown.endsWith(QStringLiteral("vtex exited with status 1.\n")), qPrintable(shown));
-        QCOMPARE(ui->messages->messages,
-                 (Messages{{QStringLiteral("The compile failed: vtex exited with status 1."), QStringLiteral("Error")}}));
+        QCOMPARE(
+            ui->messages->messages,
+            (Messages{{QStringLiteral("The compile failed: vtex exited with status 1."), QStringLiteral("Error")}}));
         QCOMPARE(ui->window->StatusText(), QStringLiteral("Compile failed: vtex exited with status 1."));
         QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
     }
@@ -204,7 +207,7 @@ private slots:
         const QString own = QDir(materials).filePath(QStringLiteral("dirt.txt"));
         QVERIFY(WriteFile(own, "nonice"));
         {
-            FakeCompileInputs inputs;   // a run that never ends well
+            FakeCompileInputs inputs;  // a run that never ends well
             inputs.texts[TextInput::MaterialPath] = materials;
             inputs.texts[TextInput::BaseTexture] = QStringLiteral("dirt.tga");
             inputs.checks[CheckInput::NoLod] = 1;
@@ -225,7 +228,7 @@ private slots:
     {
         ui->Get<QCheckBox>("vtfCheck")->click();
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
-        ui->Get<QComboBox>("shaderComboBox")->setEditText(QString());   // not needed in this mode
+        ui->Get<QComboBox>("shaderComboBox")->setEditText(QString());  // not needed in this mode
         ui->Get<QAbstractButton>("button1")->click();
 
         const QList<FakeVtexRun> runs = ReadFakeVtexLog(log);
@@ -286,15 +289,16 @@ private slots:
 
     void messagesInOrder_data()
     {
-        QTest::addColumn<QString>("mode");   // the mode box clicked first, or empty
+        QTest::addColumn<QString>("mode");  // the mode box clicked first, or empty
         QTest::addColumn<Messages>("expected");
         const QString error = QStringLiteral("Error");
         QTest::newRow("no mode") << "vmtCheck"
                                  << Messages{{"You must make a selection from the Options Section", error}};
         QTest::newRow("texture and material, nothing given")
-            << "" << Messages{{"You have not set a path to your materialsrc folder.  Please select a proper path.", error},
-                              {"You have not provided a proper shader for your .vmt file.", error},
-                              {"You have not entered a tga file to compile.", error}};
+            << ""
+            << Messages{{"You have not set a path to your materialsrc folder.  Please select a proper path.", error},
+                        {"You have not provided a proper shader for your .vmt file.", error},
+                        {"You have not entered a tga file to compile.", error}};
         QTest::newRow("blended, nothing given")
             << "createBlendedCheckBox"
             << Messages{{"You have not selected a base texture for your .vmt file.", error},
@@ -317,7 +321,10 @@ private slots:
         QVERIFY(ReadFakeVtexLog(log).isEmpty());
     }
 
-    void cleanupTestCase() { QDir::setCurrent(QDir::tempPath()); }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(QDir::tempPath());
+    }
 
 private:
     std::unique_ptr<TestWindow> ui;

@@ -1,11 +1,11 @@
 // The main window as it opens: controls, captions, lists, tooltips, start
 // values, geometry and look.
+#include "UiTestSupport.h"
+#include "startup/WidgetLook.h"
 #include "widgets/ClassicGroupBox.h"
 #include "widgets/FlatButton.h"
 #include "widgets/HotTrackTabWidget.h"
 #include "widgets/PictureBox.h"
-#include "UiTestSupport.h"
-#include "startup/WidgetLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,9 +207,10 @@ private slots:
             {"label11", "The following parameters can be used by Vtex in the compile process."},
             {"quietCompileCheck", "No Pause"},
             {"groupBox6", "TXT file Compile Options"},
-            {"label10", "The following are parametes that can be added to the .TXT file created by Matwright prior "
-                        "to the compile process.  These parametes are then parsed by Vtex.  Highlight over each for "
-                        "a brief description of its use."},
+            {"label10",
+             "The following are parametes that can be added to the .TXT file created by Matwright prior "
+             "to the compile process.  These parametes are then parsed by Vtex.  Highlight over each for "
+             "a brief description of its use."},
             {"nolodBox", "$nolod"},
             {"nomipBox", "$nomip"},
             {"clampsBox", "$clamps"},
@@ -380,7 +381,7 @@ private slots:
         QTest::newRow("label11") << tahoma << false;
         QTest::newRow("statusBar") << tahoma << false;
         QTest::newRow("label1") << tahoma << true;
-        QTest::newRow("baseTextureBox") << tahoma << false;   // inside a group
+        QTest::newRow("baseTextureBox") << tahoma << false;  // inside a group
         QTest::newRow("groupBox4") << tahoma << true;
         QTest::newRow("label2") << tahoma << true;
         QTest::newRow("vmtCheck") << tahoma << true;
@@ -421,7 +422,7 @@ private slots:
         auto* page = ui->Get<QFrame>("tabPage2");
         QCOMPARE(page->frameStyle(), QFrame::Box | QFrame::Plain);
         QCOMPARE(page->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QCOMPARE(PixelOf(ui->Get<QWidget>("pictureBox1"), {8, 0}), QColor(Qt::black));   // its border
+        QCOMPARE(PixelOf(ui->Get<QWidget>("pictureBox1"), {8, 0}), QColor(Qt::black));  // its border
     }
 
     void bannerIsShown()

@@ -1,8 +1,8 @@
 // Matwright ended (KILL, TERM or INT) while the compiler runs: the compiler
 // ends with it, the user's own options file is still on the disk in its copy,
 // and the next start of Matwright puts it back, as the same file.
-#include "testsupport/FakeVtexLog.h"
 #include "compile/OptionsFileNote.h"
+#include "testsupport/FakeVtexLog.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/TestProcesses.h"
 

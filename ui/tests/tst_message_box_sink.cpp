@@ -1,6 +1,6 @@
 // Messages show as modal boxes with one OK button and no icon.
-#include "running/MessageBoxSink.h"
 #include "UiTestSupport.h"
+#include "running/MessageBoxSink.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

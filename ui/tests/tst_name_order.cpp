@@ -55,10 +55,13 @@ private slots:
             << QStringList{" sp.tga", "-dash.tga", ".hidden", "0.tga", "9.tga", "A.tga"};
         QTest::newRow("only case differs: upper case first")
             << QStringList{"WALL.tga", "Wall.tga", "wAll.tga", "wall.tga"};
-        QTest::newRow("beyond ASCII") << QStringList{"ecole.tga", "zebre.tga", QString::fromUtf8("\xC3\xA9" "cole.tga"),
-                                                     QString::fromUtf8("\xC3\x89" "COLE2.tga")};
-        QTest::newRow("long shared prefix")
-            << QStringList{"concrete_floor_tile_a.tga", "Concrete_Floor_Tile_B.tga", "concrete_floor_tile_b_normal.tga"};
+        QTest::newRow("beyond ASCII") << QStringList{"ecole.tga", "zebre.tga",
+                                                     QString::fromUtf8("\xC3\xA9"
+                                                                       "cole.tga"),
+                                                     QString::fromUtf8("\xC3\x89"
+                                                                       "COLE2.tga")};
+        QTest::newRow("long shared prefix") << QStringList{"concrete_floor_tile_a.tga", "Concrete_Floor_Tile_B.tga",
+                                                           "concrete_floor_tile_b_normal.tga"};
         QTest::newRow("none") << QStringList{};
     }
 
@@ -79,7 +82,8 @@ private slots:
         QTest::addColumn<QString>("alphabet");
         QTest::newRow("numbered") << 20000 << QString();
         QTest::newRow("few letters") << 5000 << QStringLiteral("aAbB_.");
-        QTest::newRow("mixed") << 5000 << QString::fromUtf8("abcXYZ09_-. \xC3\xA9\xC3\x89\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80");
+        QTest::newRow("mixed") << 5000
+                               << QString::fromUtf8("abcXYZ09_-. \xC3\xA9\xC3\x89\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80");
     }
 
     void manyNamesAsThePlainOrderHasThem()

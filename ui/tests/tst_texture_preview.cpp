@@ -2,17 +2,17 @@
 // the compiled texture after each compile, switches levels, frames, faces,
 // channels, zoom and views, refuses broken files in one line, and the main
 // window takes dropped files.
-#include "vtex/Compile.h"
-#include "vtf/testsupport/HandMadeVtf.h"
-#include "testsupport/TestFiles.h"
-#include "vtex/testsupport/TestTextures.h"
-#include "vtex/testsupport/TgaEncoder.h"
 #include "UiTestSupport.h"
 #include "preview/ImageMemory.h"
 #include "preview/Picture.h"
 #include "preview/PictureView.h"
 #include "preview/RangeReader.h"
 #include "preview/TexturePreview.h"
+#include "testsupport/TestFiles.h"
+#include "vtex/Compile.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
+#include "vtf/testsupport/HandMadeVtf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("facts");  // in the source's info
-        QTest::addColumn<QString>("error");  // the source view's line instead of a picture
+        QTest::addColumn<QString>("error");      // the source view's line instead of a picture
         QTest::newRow("8-bit alpha") << "decal.tga" << QSize(64, 64)
                                      << QStringList{"64 × 64, TGA", "8-bit (values in between)", "16.0 KiB"} << "";
         QTest::newRow("1-bit alpha") << "fence.tga" << QSize(16, 16)
@@ -210,7 +210,8 @@ private slots:
         QTest::newRow("refused by the compiler, shown by Qt")
             << "odd.png" << QSize(30, 20)
             << QStringList{"30 × 20, PNG",
-                           "The compiler refuses it: the image is 30 x 20; width and height must each be a power of two"}
+                           "The compiler refuses it: the image is 30 x 20; width and height must each be a power of "
+                           "two"}
             << "";
         QTest::newRow("missing") << "missing.tga" << QSize() << QStringList() << "missing.tga: the file does not exist";
         QTest::newRow("not an image") << "broken.tga" << QSize() << QStringList{"19 bytes"}
@@ -242,8 +243,9 @@ private slots:
             QVERIFY2(source->Message().startsWith(error), qPrintable(source->Message()));
         QVERIFY(!source->Message().contains('\n'));
         const QString stem = name.section('.', 0, 0);
-        QTRY_COMPARE(compiled->Message(), QStringLiteral("Not compiled yet: no %1")
-                                              .arg(QDir::toNativeSeparators(temp.filePath("materials/brick/" + stem + ".vtf"))));
+        QTRY_COMPARE(compiled->Message(),
+                     QStringLiteral("Not compiled yet: no %1")
+                         .arg(QDir::toNativeSeparators(temp.filePath("materials/brick/" + stem + ".vtf"))));
 
         // Emptied, it shows nothing.
         box->setEditText(QString());
@@ -353,7 +355,8 @@ private slots:
         QCOMPARE(ShownColour(compiled), QColor(200, 200, 200));
         channels->setCurrentIndex(2);  // 200/255 of the colour over white or light grey
         const QColor over = ShownColour(compiled);
-        QVERIFY2(over.red() >= 40 && over.red() <= 56 && over.green() > 56 && over.green() < 72, qPrintable(over.name()));
+        QVERIFY2(over.red() >= 40 && over.red() <= 56 && over.green() > 56 && over.green() < 72,
+                 qPrintable(over.name()));
 
         zoom->setCurrentIndex(zoom->findText("800%"));
         QCOMPARE(compiled->PictureRect().size(), QSizeF(64, 64));
@@ -407,7 +410,8 @@ private slots:
         QTest::newRow("cut short") << sound.left(sound.size() - 1)
                                    << "bad.vtf: the file is cut short: its header describes 4160 bytes, the file has "
                                       "4159";
-        QTest::newRow("not a texture") << QByteArray("PNG\r\n") << "bad.vtf: not a VTF file: it does not begin with \"VTF\"";
+        QTest::newRow("not a texture") << QByteArray("PNG\r\n")
+                                       << "bad.vtf: not a VTF file: it does not begin with \"VTF\"";
         QByteArray later = sound;
         later[8] = 5;
         QTest::newRow("version 7.5") << later << "bad.vtf: version 7.5 is not supported; this reader reads version 7.2";
@@ -437,7 +441,8 @@ private slots:
         WriteBytes(elsewhere + "/notes.txt", "text");
 
         // On the window or on a text box of it: the folder and the name.
-        for (QWidget* target : {static_cast<QWidget*>(ui->window.get()), static_cast<QWidget*>(ui->Get<QLineEdit>("keyWordBox"))}) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(ui->window.get()), static_cast<QWidget*>(ui->Get<QLineEdit>("keyWordBox"))}) {
             ui->Get<QLineEdit>("texturePathBox")->clear();
             QVERIFY(DropFile(target, elsewhere + "/rust.tga"));
             QTRY_COMPARE(ui->Get<QLineEdit>("texturePathBox")->text(), QDir::toNativeSeparators(elsewhere));
@@ -518,9 +523,12 @@ private slots:
 
         HandMadeVtf other;
         other.width = other.height = 16;
-        other.fill = [](std::uint32_t, std::uint32_t, std::uint32_t, std::size_t i) { return std::uint8_t(i % 4 == 1 ? 255 : 60); };
+        other.fill = [](std::uint32_t, std::uint32_t, std::uint32_t, std::size_t i) {
+            return std::uint8_t(i % 4 == 1 ? 255 : 60);
+        };
         const std::vector<std::uint8_t> bytes = other.Bytes();
-        WriteBytes(temp.filePath("changing.vtf"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        WriteBytes(temp.filePath("changing.vtf"),
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         levels->setCurrentIndex(0);
         QTRY_COMPARE(levels->count(), 1);
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(16, 16));
@@ -663,7 +671,8 @@ private slots:
         big.bytesPerPixel = 0;
         big.blockBytes = 8;
         const std::vector<std::uint8_t> bytes = big.Bytes();
-        WriteBytes(temp.filePath("big.vtf"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        WriteBytes(temp.filePath("big.vtf"),
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         for (int i = 0; i < 3; ++i) {
             TexturePreview* preview = Open();
             preview->Open(temp.filePath("big.vtf"));
@@ -674,8 +683,7 @@ private slots:
         }
         TexturePreview* preview = Open();
         preview->Open(temp.filePath("big.vtf"));
-        QTRY_COMPARE(Child<PictureView>(preview, "compiledView")->CurrentPicture().Size(),
-                     QSize(2048, 2048));
+        QTRY_COMPARE(Child<PictureView>(preview, "compiledView")->CurrentPicture().Size(), QSize(2048, 2048));
     }
 
 private:

@@ -2,9 +2,9 @@
 // with the same metrics), and every caption fits its control. A machine
 // that lacks a font package fails here with the package's name, instead of
 // showing cut-off texts.
-#include "widgets/ClassicGroupBox.h"
-#include "running/CompilerOutputDialog.h"
 #include "UiTestSupport.h"
+#include "running/CompilerOutputDialog.h"
+#include "widgets/ClassicGroupBox.h"
 #include "window/about.h"
 
 #include <QAbstractButton>
@@ -19,8 +19,8 @@
 namespace {
 
 struct Faces {
-    QStringList accepted;   // what the family may resolve to
-    const char* package;    // the Debian package that brings it
+    QStringList accepted;  // what the family may resolve to
+    const char* package;   // the Debian package that brings it
 };
 
 // The families the windows may ask for; any other is a fault.
@@ -91,8 +91,8 @@ QStringList CutCaptions(QWidget* window)
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             if (label->text().isEmpty())
                 continue;
-            const QRect box = label->fontMetrics().boundingRect(
-                label->contentsRect(), Qt::TextWordWrap | label->alignment(), label->text());
+            const QRect box = label->fontMetrics().boundingRect(label->contentsRect(),
+                                                                Qt::TextWordWrap | label->alignment(), label->text());
             if (!label->contentsRect().contains(box))
                 cut << QStringLiteral("%1: \"%2\"").arg(NameOf(label), label->text());
             continue;
@@ -101,7 +101,7 @@ QStringList CutCaptions(QWidget* window)
             needed = QFontMetrics(group->TitleFont()).horizontalAdvance(group->title()) + 16;
         else if (qobject_cast<QCheckBox*>(widget))
             needed = widget->sizeHint().width();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))   // its text and its 1-pixel frame
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))  // its text and its 1-pixel frame
             needed = button->fontMetrics().horizontalAdvance(button->text()) + 4;
         else
             continue;

@@ -5,13 +5,13 @@
 // The decal is written to WORK_FOLDER/materialsrc/matwright/decal.tga and
 // compiled there with the bundled compiler's code. Run it under a display
 // (xvfb-run) to capture what the X server shows.
-#include "vtex/Compile.h"
 #include "ScreenshotFile.h"
-#include "startup/Startup.h"
-#include "vtex/testsupport/TestTextures.h"
-#include "vtex/testsupport/TgaEncoder.h"
 #include "preview/PictureView.h"
 #include "preview/TexturePreview.h"
+#include "startup/Startup.h"
+#include "vtex/Compile.h"
+#include "vtex/testsupport/TestTextures.h"
+#include "vtex/testsupport/TgaEncoder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +36,8 @@ bool WriteDecal(const QString& folder)
     file.write(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()));
     file.close();
     std::ostringstream out, err;
-    const int status = vtex::RunVtex({"-nopause", "-mkdir", QFile::encodeName(folder + "/decal.tga").toStdString()}, out, err);
+    const int status =
+        vtex::RunVtex({"-nopause", "-mkdir", QFile::encodeName(folder + "/decal.tga").toStdString()}, out, err);
     if (status != 0)
         std::fprintf(stderr, "%s", err.str().c_str());
     return status == 0;

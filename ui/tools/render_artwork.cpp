@@ -6,10 +6,10 @@
 // Run it again after changing an SVG file, and commit the files it writes.
 #include "startup/AppFonts.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -24,8 +24,8 @@ bool SaveRaw(const QImage& image, const QString& path)
     QFile file(path);
     bool saved = file.open(QIODevice::WriteOnly);
     for (int y = 0; saved && y < pixels.height(); ++y)
-        saved = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4)
-                == pixels.width() * 4;
+        saved = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4) ==
+                pixels.width() * 4;
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
 }
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: matwright_render_artwork RESOURCES_FOLDER\n");
         return 2;
     }
-    InstallWindowFonts(DefaultWindowFontsFolder());   // the texts are drawn in the window's font
+    InstallWindowFonts(DefaultWindowFontsFolder());  // the texts are drawn in the window's font
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     bool ok = true;
     const struct {

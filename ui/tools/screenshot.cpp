@@ -5,11 +5,11 @@
 // With a material folder, its files fill the texture lists first and the
 // first of them is picked. Run it
 // under a display (xvfb-run) to capture what the X server shows.
+#include "ScreenshotFile.h"
+#include "running/MessageBoxSink.h"
+#include "startup/Startup.h"
 #include "ui/testsupport/FixedFolderChooser.h"
 #include "window/Form1.h"
-#include "running/MessageBoxSink.h"
-#include "ScreenshotFile.h"
-#include "startup/Startup.h"
 #include "window/about.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@ namespace vtex::bench {
 struct ProcessResult {
     bool started = false;
     int exitStatus = -1;
-    double seconds = 0;     // wall time from start to exit
-    double peakMiB = 0;     // the child's peak resident set
+    double seconds = 0;  // wall time from start to exit
+    double peakMiB = 0;  // the child's peak resident set
 };
 
 // Runs a program (looked up in PATH) in a folder with its output discarded,

@@ -44,10 +44,10 @@ struct PlannedTexture {
 // in ten an animation of 8 frames.
 std::vector<PlannedTexture> PlanTree(int count)
 {
-    static const int sides[20][2] = {{64, 64},     {128, 128},   {128, 64},    {256, 256},   {256, 256},
-                                     {256, 128},   {512, 512},   {512, 512},   {512, 256},   {512, 512},
-                                     {512, 1024},  {1024, 1024}, {1024, 1024}, {1024, 512},  {1024, 1024},
-                                     {2048, 2048}, {256, 256},   {2048, 1024}, {128, 128},   {512, 512}};
+    static const int sides[20][2] = {{64, 64},     {128, 128},   {128, 64},    {256, 256},  {256, 256},
+                                     {256, 128},   {512, 512},   {512, 512},   {512, 256},  {512, 512},
+                                     {512, 1024},  {1024, 1024}, {1024, 1024}, {1024, 512}, {1024, 1024},
+                                     {2048, 2048}, {256, 256},   {2048, 1024}, {128, 128},  {512, 512}};
     std::vector<PlannedTexture> plan;
     for (int i = 0; i < count; ++i) {
         PlannedTexture planned;
@@ -156,8 +156,8 @@ struct Row {
     bool failed = false;
 };
 
-Row Measure(const std::string& vtex, const fs::path& root, const std::vector<fs::path>& inputs,
-            const std::string& cpus, int runs)
+Row Measure(const std::string& vtex, const fs::path& root, const std::vector<fs::path>& inputs, const std::string& cpus,
+            int runs)
 {
     Row row;
     row.cpus = cpus;
@@ -219,8 +219,9 @@ int main(int argc, char** argv)
         else if (arg == "--keep")
             keep = true;
         else {
-            std::fprintf(stderr, "usage: vtex_tree_bench [--vtex PATH] [--textures N] [--runs N] [--cpus LIST]... "
-                                 "[--keep]\n");
+            std::fprintf(stderr,
+                         "usage: vtex_tree_bench [--vtex PATH] [--textures N] [--runs N] [--cpus LIST]... "
+                         "[--keep]\n");
             return 2;
         }
     }
@@ -243,11 +244,13 @@ int main(int argc, char** argv)
         withAlpha += planned.kind != Kind::Opaque;
     }
 
-    std::printf("vtex tree benchmark: %d textures (%d animated, %d with alpha; 64 x 64 to 2048 x 2048), %.0f MiB of "
-                "TGA, median of %d runs\n\nFor the README:\n\n",
-                count, animations, withAlpha, double(bytes) / (1024.0 * 1024.0), runs);
-    std::printf("| CPUs | one run per texture | one tree run | faster by | tree run again, nothing changed | "
-                "peak memory of the tree run |\n");
+    std::printf(
+        "vtex tree benchmark: %d textures (%d animated, %d with alpha; 64 x 64 to 2048 x 2048), %.0f MiB of "
+        "TGA, median of %d runs\n\nFor the README:\n\n",
+        count, animations, withAlpha, double(bytes) / (1024.0 * 1024.0), runs);
+    std::printf(
+        "| CPUs | one run per texture | one tree run | faster by | tree run again, nothing changed | "
+        "peak memory of the tree run |\n");
     std::printf("|---|---|---|---|---|---|\n");
     bool failed = false;
     for (const auto& cpus : cpuSets) {

@@ -10,18 +10,18 @@
 // 8192 x 8192 image.
 //
 //   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]
-#include "encoding/BlockCompressor.h"
 #include "DdsLevel.h"
+#include "ProcessRun.h"
+#include "base/ThreadPool.h"
+#include "encoding/BlockCompressor.h"
 #include "encoding/PaletteError.h"
 #include "input/ImageLoader.h"
 #include "pipeline/MipChain.h"
 #include "vtex/testsupport/ImageMetrics.h"
-#include "ProcessRun.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
-#include "base/ThreadPool.h"
-#include "vtf/VtfFile.h"
 #include "vtex/testsupport/VtfImages.h"
+#include "vtf/VtfFile.h"
 
 #include <squish.h>
 
@@ -72,8 +72,8 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 }
 
 // Runs one tool `runs` times; `largest` decodes the largest level of what it wrote.
-ToolRow MeasureTool(const std::string& name, const std::vector<std::string>& command, const fs::path& folder,
-                    int runs, const Case& source, const std::function<std::optional<RgbaImage>(std::string&)>& largest)
+ToolRow MeasureTool(const std::string& name, const std::vector<std::string>& command, const fs::path& folder, int runs,
+                    const Case& source, const std::function<std::optional<RgbaImage>(std::string&)>& largest)
 {
     ToolRow row;
     row.name = name;
@@ -135,10 +135,11 @@ void PrintEncoderCandidates(const std::vector<Case>& cases)
     for (const auto& c : cases)
         std::printf(" | %-22s", c.alpha ? "DXT5 (RGBA PSNR)" : "DXT1 (RGB PSNR)");
     std::printf("\n");
-    for (BlockEncoder encoder : {BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::SquishRange,
-                                 BlockEncoder::SquishCluster, BlockEncoder::SquishIterativeCluster,
-                                 BlockEncoder::StbDxtRefined, BlockEncoder::FitAndSearch}) {
-        std::printf("  %-34s", (std::string(EncoderName(encoder)) + (encoder == kDefaultEncoder ? " (used)" : "")).c_str());
+    for (BlockEncoder encoder :
+         {BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::SquishRange, BlockEncoder::SquishCluster,
+          BlockEncoder::SquishIterativeCluster, BlockEncoder::StbDxtRefined, BlockEncoder::FitAndSearch}) {
+        std::printf("  %-34s",
+                    (std::string(EncoderName(encoder)) + (encoder == kDefaultEncoder ? " (used)" : "")).c_str());
         for (const auto& c : cases) {
             const BlockFormat format = c.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
             std::vector<std::uint8_t> blocks(CompressedSize(format, c.image.width, c.image.height));
@@ -162,7 +163,8 @@ int EncodeChildMain(int argc, char** argv)
 {
     if (argc != 5)
         return 2;
-    const BlockEncoder encoder = std::strcmp(argv[2], "squish") == 0 ? BlockEncoder::SquishCluster : BlockEncoder::StbDxt;
+    const BlockEncoder encoder =
+        std::strcmp(argv[2], "squish") == 0 ? BlockEncoder::SquishCluster : BlockEncoder::StbDxt;
     try {
         ThreadPool pool;
         LoadedImage loaded = LoadImageFile(argv[3], &pool);
@@ -191,8 +193,8 @@ int EncodeChildMain(int argc, char** argv)
 std::optional<RgbaImage> LargestRawLevel(const fs::path& path, const Case& source, std::string& problem)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> blocks(CompressedSize(source.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1,
-                                                    source.image.width, source.image.height));
+    std::vector<std::uint8_t> blocks(
+        CompressedSize(source.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1, source.image.width, source.image.height));
     if (!in.read(reinterpret_cast<char*>(blocks.data()), std::streamsize(blocks.size()))) {
         problem = "bad output";
         return std::nullopt;
@@ -299,9 +301,10 @@ int main(int argc, char** argv)
     for (int s = size; s > 1; s >>= 1)
         ++levels;
     const unsigned allThreads = UsableCpuCount();
-    std::printf("vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u usable CPUs, "
-                "block search on %s\n\n",
-                size, size, levels, runs, allThreads, SimdLevelName(DetectedSimdLevel()));
+    std::printf(
+        "vtex benchmark: %d x %d images, full mip chains (%d levels), median of %d runs, %u usable CPUs, "
+        "block search on %s\n\n",
+        size, size, levels, runs, allThreads, SimdLevelName(DetectedSimdLevel()));
 
     PrintEncoderCandidates(cases);
 
@@ -334,10 +337,9 @@ int main(int argc, char** argv)
             std::vector<ToolRow> rows;
             rows.push_back(MeasureTool("vtex", with({vtexProgram, "-nopause", c.file}), folder, runs, c,
                                        [&](std::string& p) { return LargestVtfLevel(folder / (stem + ".vtf"), p); }));
-            rows.push_back(MeasureTool("nvcompress -nocuda -fast",
-                                       with({nvcompress, "-nocuda", "-fast", "-repeat", bc, c.file, "nvfast.dds"}),
-                                       folder, runs, c,
-                                       [&](std::string& p) { return LargestDdsLevel(folder / "nvfast.dds", p); }));
+            rows.push_back(MeasureTool(
+                "nvcompress -nocuda -fast", with({nvcompress, "-nocuda", "-fast", "-repeat", bc, c.file, "nvfast.dds"}),
+                folder, runs, c, [&](std::string& p) { return LargestDdsLevel(folder / "nvfast.dds", p); }));
             rows.push_back(MeasureTool("ImageMagick DDS writer",
                                        with({convert, c.file, "-define", std::string("dds:compression=") + dxt,
                                              "-define", "dds:mipmaps=" + std::to_string(levels - 1), "im.dds"}),
@@ -347,7 +349,8 @@ int main(int argc, char** argv)
                                        folder, std::min(runs, 3), c,
                                        [&](std::string& p) { return LargestRawLevel(folder / "sq.raw", c, p); }));
             rows.push_back(MeasureTool("stb_dxt alone", with({self, "--encode", "stb", c.file, "stb.raw"}), folder,
-                                       runs, c, [&](std::string& p) { return LargestRawLevel(folder / "stb.raw", c, p); }));
+                                       runs, c,
+                                       [&](std::string& p) { return LargestRawLevel(folder / "stb.raw", c, p); }));
             std::printf("%d x %d %s to %s, %s:\n", size, size, c.title, c.alpha ? "DXT5" : "DXT1",
                         setting.name.c_str());
             std::printf("  %-38s %10s %14s %13s\n", "tool", "wall time", "PSNR level 0", "peak memory");
@@ -403,10 +406,10 @@ int main(int argc, char** argv)
         const ProcessResult result = RunProcess({vtexProgram, "-nopause", big.file}, folder.string());
         const double rgbaMiB = double(side) * side * 4 / (1024.0 * 1024.0);
         const bool met = result.exitStatus == 0 && result.peakMiB <= 1.25 * rgbaMiB;
-        std::printf("8192 x 8192 %s to DXT1: vtex %.3f s, peak %.1f MiB = %.2f x the decoded RGBA image (%.0f MiB); "
-                    "goal 1.25 x: %s\n\n",
-                    big.title, result.seconds, result.peakMiB, result.peakMiB / rgbaMiB, rgbaMiB,
-                    met ? "met" : "NOT MET");
+        std::printf(
+            "8192 x 8192 %s to DXT1: vtex %.3f s, peak %.1f MiB = %.2f x the decoded RGBA image (%.0f MiB); "
+            "goal 1.25 x: %s\n\n",
+            big.title, result.seconds, result.peakMiB, result.peakMiB / rgbaMiB, rgbaMiB, met ? "met" : "NOT MET");
         memoryLine = "8192 x 8192 " + std::string(big.title) + " to DXT1, " + settings[0].name + ": vtex takes " +
                      Figure(result.seconds, "%.2f s") + " and peaks at " + Figure(result.peakMiB, "%.0f MiB") + ", " +
                      Figure(result.peakMiB / rgbaMiB, "%.2f") + " times the decoded image in RGBA.";
@@ -414,9 +417,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("%s\n\n", allGoalsMet ? "All goals met." : "Some goals were not met.");
-    std::printf("For the README (%d x %d, full mip chains, median of %d runs; PSNR of the largest level, decoded "
-                "with libsquish):\n\n",
-                size, size, runs);
+    std::printf(
+        "For the README (%d x %d, full mip chains, median of %d runs; PSNR of the largest level, decoded "
+        "with libsquish):\n\n",
+        size, size, runs);
     std::printf("| image | CPUs | tool | wall time | PSNR | peak memory |\n|---|---|---|---|---|---|\n");
     for (const auto& line : readme)
         std::printf("%s\n", line.c_str());

@@ -2,8 +2,8 @@
 // through the whole compile (mip chain, block compression, header) with a
 // flag set taken from its size, as the program would run it.
 #include "input/ImageLoader.h"
-#include "pipeline/TextureCompiler.h"
 #include "output/VtfWriter.h"
+#include "pipeline/TextureCompiler.h"
 
 #include <cstddef>
 #include <cstdint>

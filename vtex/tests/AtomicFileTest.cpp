@@ -184,10 +184,17 @@ private slots:
         live.Write("live", 4);
         const QString d = QString::number(dead);
         const QStringList others = {
-            ".w.vtf.vtex-" + d + ".tmp",        ".w.vtf.vtex-" + d + "-0.tmp.bak", "w.vtf.vtex-" + d + "-0.tmp",
-            ".w.vtf.vtex-" + d + "-x.tmp",      ".w.vtf.vtex--0.tmp",              ".w.vtx.vtex-" + d + "-0.tmp",
-            ".ww.vtf.vtex-" + d + "-0.tmp",     ".w.vtf.vtex-0-0.tmp",             ".w.vtf.vtex-" + d + "-1-2.tmp",
-            ".w.vtf.vtex-99999999999-0.tmp",    "w.vtf",
+            ".w.vtf.vtex-" + d + ".tmp",
+            ".w.vtf.vtex-" + d + "-0.tmp.bak",
+            "w.vtf.vtex-" + d + "-0.tmp",
+            ".w.vtf.vtex-" + d + "-x.tmp",
+            ".w.vtf.vtex--0.tmp",
+            ".w.vtx.vtex-" + d + "-0.tmp",
+            ".ww.vtf.vtex-" + d + "-0.tmp",
+            ".w.vtf.vtex-0-0.tmp",
+            ".w.vtf.vtex-" + d + "-1-2.tmp",
+            ".w.vtf.vtex-99999999999-0.tmp",
+            "w.vtf",
         };
         for (const QString& name : others)
             WriteFile(dir.filePath(name), "keep");

@@ -230,11 +230,14 @@ private slots:
                 for (std::size_t at = 0; at < blocks.size(); at += dxt5 ? 16 : 8) {
                     const std::uint8_t* colour = blocks.data() + at + (dxt5 ? 8 : 0);
                     const int c0 = Endpoint(colour, 0), c1 = Endpoint(colour, 1);
-                    const std::uint32_t indices = std::uint32_t(colour[4]) | (colour[5] << 8) |
-                                                  (colour[6] << 16) | (std::uint32_t(colour[7]) << 24);
+                    const std::uint32_t indices = std::uint32_t(colour[4]) | (colour[5] << 8) | (colour[6] << 16) |
+                                                  (std::uint32_t(colour[7]) << 24);
                     const auto text = [&] {
                         return QString("block at byte %1: %2, %3, indices %4")
-                            .arg(at).arg(c0).arg(c1).arg(indices, 8, 16, QChar('0'));
+                            .arg(at)
+                            .arg(c0)
+                            .arg(c1)
+                            .arg(indices, 8, 16, QChar('0'));
                     };
                     if (!dxt5) {
                         threeColour += c0 < c1;
@@ -301,7 +304,8 @@ private slots:
                 squish::CompressMasked(pixels, 0xffff, block, squish::kDxt1 | squish::kColourClusterFit, metric);
                 clusterFit += error(pixels, block);
             }
-            QVERIFY2(ours <= clusterFit, qPrintable(QString("%1 colours: %2 > %3").arg(colours).arg(ours).arg(clusterFit)));
+            QVERIFY2(ours <= clusterFit,
+                     qPrintable(QString("%1 colours: %2 > %3").arg(colours).arg(ours).arg(clusterFit)));
         }
     }
 
@@ -331,12 +335,17 @@ private slots:
             opaque.pixels[std::size_t(i) * 4 + 3] = 255;
         const BlockEncoder encoders[] = {
 #if VTEX_HAVE_SQUISH
-            BlockEncoder::SquishRange, BlockEncoder::SquishCluster,
+            BlockEncoder::SquishRange,
+            BlockEncoder::SquishCluster,
 #endif
-            BlockEncoder::StbDxt, BlockEncoder::StbDxtHighQuality, BlockEncoder::StbDxtRefined,
-            BlockEncoder::FitAndSearch};
+            BlockEncoder::StbDxt,
+            BlockEncoder::StbDxtHighQuality,
+            BlockEncoder::StbDxtRefined,
+            BlockEncoder::FitAndSearch
+        };
         for (const BlockEncoder encoder : encoders) {
-            std::vector<std::uint8_t> fromHoles(CompressedSize(BlockFormat::Dxt1, 64, 64)), fromOpaque(fromHoles.size());
+            std::vector<std::uint8_t> fromHoles(CompressedSize(BlockFormat::Dxt1, 64, 64)),
+                fromOpaque(fromHoles.size());
             CompressImage(holes, BlockFormat::Dxt1, encoder, fromHoles.data(), pool);
             CompressImage(opaque, BlockFormat::Dxt1, encoder, fromOpaque.data(), pool);
             QVERIFY2(fromHoles == fromOpaque, EncoderName(encoder));

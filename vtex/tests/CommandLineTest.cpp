@@ -20,10 +20,9 @@ class CommandLineTest : public QObject {
 private slots:
     void readsTheWindowsBatchLine()
     {
-        const auto result = vtex::ParseCommandLine(Split({"-nopause", "-shader", "lightmappedgeneric", "-vmtparam",
-                                                          "$surfaceprop", "brick", "-vmtparam", "%keywords",
-                                                          "rock, roll", "-vmtparam", "$envmaptint", "-.5 .5 1",
-                                                          "-mkdir", "wall.tga"}));
+        const auto result = vtex::ParseCommandLine(
+            Split({"-nopause", "-shader", "lightmappedgeneric", "-vmtparam", "$surfaceprop", "brick", "-vmtparam",
+                   "%keywords", "rock, roll", "-vmtparam", "$envmaptint", "-.5 .5 1", "-mkdir", "wall.tga"}));
         QCOMPARE(QString::fromStdString(result.error), QString());
         const auto& c = result.command;
         QVERIFY(c.noPause && c.makeFolders && !c.help);
@@ -115,12 +114,12 @@ private slots:
         QTest::newRow("option last") << QStringList{"-shader", "x", "-mkdir"}
                                      << "no texture given (the texture comes last)" << false;
         QTest::newRow("unknown option") << QStringList{"-fast", "wall.tga"} << "unknown option \"-fast\"" << false;
-        QTest::newRow("shader without name") << QStringList{"-shader", "wall.tga"} << "-shader needs a shader name"
-                                             << false;
-        QTest::newRow("shader name is the texture") << QStringList{"-nopause", "-shader", "wall.tga"}
-                                                    << "-shader needs a shader name" << true;
-        QTest::newRow("vmtparam without value") << QStringList{"-nopause", "-vmtparam", "$a", "wall.tga"}
-                                                << "-vmtparam needs a key and a value" << true;
+        QTest::newRow("shader without name")
+            << QStringList{"-shader", "wall.tga"} << "-shader needs a shader name" << false;
+        QTest::newRow("shader name is the texture")
+            << QStringList{"-nopause", "-shader", "wall.tga"} << "-shader needs a shader name" << true;
+        QTest::newRow("vmtparam without value")
+            << QStringList{"-nopause", "-vmtparam", "$a", "wall.tga"} << "-vmtparam needs a key and a value" << true;
         QTest::newRow("shader twice") << QStringList{"-shader", "a", "-shader", "b", "wall.tga"}
                                       << "-shader given twice" << false;
         QTest::newRow("quote in a value")
@@ -138,18 +137,17 @@ private slots:
             << QStringList{"-nopause", "a\"b.tga"}
             << "the texture name \"a\"b.tga\" holds a double quote or a line break, which a material file cannot hold"
             << true;
-        QTest::newRow("line break in a folder among several")
-            << QStringList{"-r", "good", "bad\nfolder", "-nopause"} << "no texture given (the texture comes last)"
-            << true;
+        QTest::newRow("line break in a folder among several") << QStringList{"-r", "good", "bad\nfolder", "-nopause"}
+                                                              << "no texture given (the texture comes last)" << true;
         QTest::newRow("line break in the last of several")
             << QStringList{"-r", "good", "bad\nfolder"}
             << "the texture name \"bad\nfolder\" holds a double quote or a line break, which a material file "
                "cannot hold"
             << false;
-        QTest::newRow("unknown option before -nopause") << QStringList{"-bogus", "-nopause", "w.tga"}
-                                                        << "unknown option \"-bogus\"" << true;
-        QTest::newRow("option among the textures") << QStringList{"a.tga", "-mkdir", "b.tga"}
-                                                   << "options come before the textures: \"-mkdir\"" << false;
+        QTest::newRow("unknown option before -nopause")
+            << QStringList{"-bogus", "-nopause", "w.tga"} << "unknown option \"-bogus\"" << true;
+        QTest::newRow("option among the textures")
+            << QStringList{"a.tga", "-mkdir", "b.tga"} << "options come before the textures: \"-mkdir\"" << false;
     }
     void errors()
     {

@@ -11,41 +11,44 @@ private slots:
     void parsesEachForm_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("settings");     // DescribeSettings of the result
+        QTest::addColumn<QString>("settings");      // DescribeSettings of the result
         QTest::addColumn<QStringList>("warnings");  // exactly these
 
         const QStringList none;
         QTest::newRow("empty file") << QByteArray() << "" << none;
-        QTest::newRow("window's lines, CR LF") << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n"
-                                                             "&nocompress\r\n&nonice\r\n&dxt5\r\n")
+        QTest::newRow("window's lines, CR LF") << QByteArray(
+                                                      "&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n"
+                                                      "&nocompress\r\n&nonice\r\n&dxt5\r\n")
                                                << "nolod nomip clamps clampt skybox nocompress nonice dxt5" << none;
         QTest::newRow("bare name, LF, no final end") << QByteArray("nolod\nclampt") << "nolod clampt" << none;
         QTest::newRow("name and 1, &name and 1") << QByteArray("nomip 1\r\n&nolod 1\r\n") << "nolod nomip" << none;
-        QTest::newRow("0 turns an earlier line off") << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5"
-                                                     << none;
+        QTest::newRow("0 turns an earlier line off")
+            << QByteArray("&nolod\r\nnolod 0\r\ndxt5\t1\r\n") << "dxt5" << none;
         QTest::newRow("blank lines, spaces, comments alone")
             << QByteArray("\r\n   \r\n  &nonice  \r\n// dxt5\r\n\t\r\n  // nolod\r\n") << "nonice" << none;
-        QTest::newRow("comment after the keys") << QByteArray("nolod // no lower detail\r\nclamps 1// edge\r\n")
-                                                << "nolod clamps" << none;
+        QTest::newRow("comment after the keys")
+            << QByteArray("nolod // no lower detail\r\nclamps 1// edge\r\n") << "nolod clamps" << none;
         QTest::newRow("letter case") << QByteArray("NoLod\r\n&CLAMPS\r\nBumpScale 2\r\n") << "nolod clamps bumpscale 2"
                                      << none;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF&skybox\r\n") << "skybox" << none;
         QTest::newRow("quoted pairs, several on a line")
             << QByteArray("\"clamps\" \"1\" \"clampt\" \"1\"\r\n\"nolod\" \"0\"\r\n") << "clamps clampt" << none;
-        QTest::newRow("bare pairs and flags on one line") << QByteArray("nolod 1 clamps 1 nomip\r\nclampt skybox\r\n")
-                                                          << "nolod nomip clamps clampt skybox" << none;
+        QTest::newRow("bare pairs and flags on one line")
+            << QByteArray("nolod 1 clamps 1 nomip\r\nclampt skybox\r\n") << "nolod nomip clamps clampt skybox" << none;
         QTest::newRow("\"//\" inside quotes is no comment")
             << QByteArray("\"bumpscale\" \"0.5\" \"//\" // nolod\r\n") << "bumpscale 0.5"
             << QStringList{"line 1: unknown key \"//\""};
         QTest::newRow("header flags")
-            << QByteArray("pointsample 1\r\ntrilinear\r\nanisotropic 1 clampu border\r\n"
-                          "nodebug singlecopy procedural allmips vertextexture\r\n")
+            << QByteArray(
+                   "pointsample 1\r\ntrilinear\r\nanisotropic 1 clampu border\r\n"
+                   "nodebug singlecopy procedural allmips vertextexture\r\n")
             << "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips vertextexture"
             << none;
         QTest::newRow("image kinds") << QByteArray("normal 1\r\nssbump\r\nstripalphachannel 1\r\n")
                                      << "normal ssbump stripalphachannel" << none;
-        QTest::newRow("numbers") << QByteArray("bumpscale 2.5\nmaxwidth 256\nmaxheight 128\nalphatest 1\n"
-                                               "alphatest_threshhold 0.25\nstartframe 0\nendframe 7\n")
+        QTest::newRow("numbers") << QByteArray(
+                                        "bumpscale 2.5\nmaxwidth 256\nmaxheight 128\nalphatest 1\n"
+                                        "alphatest_threshhold 0.25\nstartframe 0\nendframe 7\n")
                                  << "alphatest alphatest_threshhold 0.25 bumpscale 2.5 maxwidth 256 maxheight 128 "
                                     "startframe 0 endframe 7"
                                  << none;
@@ -61,8 +64,9 @@ private slots:
             << QStringList{"line 1: the value of nolod must be 0 or 1, not \"yes\"",
                            "line 2: the value of nomip must be 0 or 1, not \"2\""};
         QTest::newRow("numbers that do not parse or fit")
-            << QByteArray("bumpscale x\nmaxwidth 0\nmaxheight 2.5\nstartframe 1000\nalphatest_threshhold 1.5\n"
-                          "bumpscale nan\nbumpscale\n")
+            << QByteArray(
+                   "bumpscale x\nmaxwidth 0\nmaxheight 2.5\nstartframe 1000\nalphatest_threshhold 1.5\n"
+                   "bumpscale nan\nbumpscale\n")
             << ""
             << QStringList{"line 1: the value of bumpscale must be a number, not \"x\"",
                            "line 2: the value of maxwidth must be a whole number from 1 up, not \"0\"",

@@ -57,8 +57,9 @@ private slots:
         QTemporaryDir dir;
         const vtex::FileLock a(dir.filePath(".a.vtex.lock").toStdString(), [] { QFAIL("waited"); });
         bool waited = false;
-        std::thread([&] { const vtex::FileLock b(dir.filePath(".b.vtex.lock").toStdString(), [&] { waited = true; }); })
-            .join();
+        std::thread([&] {
+            const vtex::FileLock b(dir.filePath(".b.vtex.lock").toStdString(), [&] { waited = true; });
+        }).join();
         QVERIFY(!waited);
     }
 

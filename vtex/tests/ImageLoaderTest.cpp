@@ -1,7 +1,7 @@
-#include "vtex/testsupport/BmpEncoder.h"
-#include "vtex/CompileError.h"
 #include "base/ThreadPool.h"
 #include "input/ImageLoader.h"
+#include "vtex/CompileError.h"
+#include "vtex/testsupport/BmpEncoder.h"
 #include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/PsdEncoder.h"
 #include "vtex/testsupport/TgaEncoder.h"
@@ -50,10 +50,10 @@ RgbaImage Pattern(int width, int height)
 // A few colours, one pixel after another, opaque: fits any palette form.
 RgbaImage FewColours(int width, int height, int colours)
 {
-    static const std::uint8_t table[16][3] = {
-        {0, 0, 0},     {255, 255, 255}, {200, 30, 40},  {20, 180, 60},  {10, 40, 220},  {250, 200, 0},
-        {90, 90, 90},  {128, 0, 255},   {0, 128, 128},  {240, 120, 10}, {60, 20, 10},   {180, 180, 250},
-        {33, 66, 99},  {99, 66, 33},    {1, 2, 3},      {254, 253, 252}};
+    static const std::uint8_t table[16][3] = {{0, 0, 0},     {255, 255, 255}, {200, 30, 40}, {20, 180, 60},
+                                              {10, 40, 220}, {250, 200, 0},   {90, 90, 90},  {128, 0, 255},
+                                              {0, 128, 128}, {240, 120, 10},  {60, 20, 10},  {180, 180, 250},
+                                              {33, 66, 99},  {99, 66, 33},    {1, 2, 3},     {254, 253, 252}};
     RgbaImage image = RgbaImage::Allocate(width, height);
     for (int i = 0; i < width * height; ++i) {
         std::uint8_t* p = image.pixels.get() + std::size_t(i) * 4;
@@ -146,8 +146,7 @@ private slots:
                 }
             }
         }
-        QTest::newRow("32-bit right to left") << TgaPixels::Rgba32 << false << true << true
-                                              << int(AlphaKind::EightBit);
+        QTest::newRow("32-bit right to left") << TgaPixels::Rgba32 << false << true << true << int(AlphaKind::EightBit);
     }
     void readsEveryTgaForm()
     {
@@ -196,8 +195,7 @@ private slots:
         };
         RgbaImage source = Pattern(512, 512);  // several bands of rows
         const LoadedImage loaded = load(source);
-        QCOMPARE(MaxDifference(loaded.image, ExpectedTgaPixels(source, {pixels, false, topOrigin, rightToLeft}), 4),
-                 0);
+        QCOMPARE(MaxDifference(loaded.image, ExpectedTgaPixels(source, {pixels, false, topOrigin, rightToLeft}), 4), 0);
         if (pixels == TgaPixels::Rgb24)
             return;
         // One clear pixel in the last row, then one in-between in the first.
@@ -258,9 +256,8 @@ private slots:
         QTest::addColumn<int>("lastPadding");
         const auto bmp = [](const char* name, const RgbaImage& image, BmpForm form) {
             const std::size_t rowBytes = (std::size_t(image.width) * std::size_t(form.bits) + 7) / 8;
-            QTest::newRow(name) << Bytes(EncodeBmp(image, form)) << image.width
-                                << Bytes(ExpectedBmpPixels(image, form)) << QString("BMP")
-                                << int((4 - rowBytes % 4) % 4);
+            QTest::newRow(name) << Bytes(EncodeBmp(image, form)) << image.width << Bytes(ExpectedBmpPixels(image, form))
+                                << QString("BMP") << int((4 - rowBytes % 4) % 4);
         };
         bmp("BMP 1-bit", FewColours(8, 4, 2), {1});
         bmp("BMP 4-bit", FewColours(2, 4, 16), {4});
@@ -349,8 +346,8 @@ private slots:
         QTest::newRow("plain TGA short by a byte") << cut(plain, 1) << truncated;
         QTest::newRow("plain TGA with no pixels") << cut(plain, plain.size() - 18) << truncated;
         QTest::newRow("RLE TGA short by a byte") << cut(rle, 1) << truncated;
-        QTest::newRow("TGA header cut short") << QByteArray("\0\0\x0b\0\xff\3\0\0\0\6\0\0\0\x08\0\x20\x10", 17)
-                                              << truncated;
+        QTest::newRow("TGA header cut short")
+            << QByteArray("\0\0\x0b\0\xff\3\0\0\0\6\0\0\0\x08\0\x20\x10", 17) << truncated;
         QTest::newRow("RLE TGA cut in a packet header") << cut(rle, rle.size() / 2) << truncated;
         std::vector<std::uint8_t> bmp;
         stbi_write_bmp_to_func(AppendToVector, &bmp, 16, 8, 3, source.pixels.get());
@@ -362,8 +359,8 @@ private slots:
         // decoder spends seconds filling a quarter of a gigabyte.
         QByteArray psd("8BPS\0\1\0\0\0\0\0\0\0\4\0\0\x20\0\0\0\x20\0\0\x08\0\3", 26);
         psd += QByteArray(12, '\0') + QByteArray("\0\0", 2) + QByteArray(5, '\x7f');
-        QTest::newRow("PSD claiming far more than it holds") << psd
-                                                            << "the PSD file is truncated: its pixel data ends early";
+        QTest::newRow("PSD claiming far more than it holds")
+            << psd << "the PSD file is truncated: its pixel data ends early";
 
         // Files whole but decoded from memory that was never set, or scrambled.
         auto patched = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
@@ -395,8 +392,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "the file is empty";
         QTest::newRow("text") << QByteArray("hello, this is not an image at all")
                               << "not an image that can be read (unknown image type)";
-        QTest::newRow("PNG signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8)
-                                            << "not an image that can be read (unknown image type)";
+        QTest::newRow("PNG signature only")
+            << QByteArray("\x89PNG\r\n\x1a\n", 8) << "not an image that can be read (unknown image type)";
     }
     void refusesTruncatedAndCorruptData()
     {

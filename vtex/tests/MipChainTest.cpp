@@ -1,9 +1,9 @@
 #include "encoding/BlockCompressor.h"
+#include "pipeline/MipChain.h"
+#include "pipeline/TextureCompiler.h"
 #include "vtex/ColorSpace.h"
 #include "vtex/testsupport/ImageMetrics.h"
-#include "pipeline/MipChain.h"
 #include "vtex/testsupport/TestTextures.h"
-#include "pipeline/TextureCompiler.h"
 
 #include <QTest>
 
@@ -47,8 +47,8 @@ private slots:
     // every code's edge and outside 0..1.
     void rowsEncodeAsSingleValues()
     {
-        std::vector<float> values = {-INFINITY, -1.0f, -0.0f, 0.0f, 1e-30f, 1.0f, 1.0000001f, 2.0f, INFINITY,
-                                     std::nanf(""), -std::nanf("")};
+        std::vector<float> values = {-INFINITY,  -1.0f, -0.0f,    0.0f,          1e-30f,        1.0f,
+                                     1.0000001f, 2.0f,  INFINITY, std::nanf(""), -std::nanf("")};
         for (int i = 0; i <= 1'100'000; ++i)
             values.push_back(float(i) * 1e-6f - 0.05f);
         for (int code = 0; code < 255; ++code) {  // the smallest value of the next code, and those around it

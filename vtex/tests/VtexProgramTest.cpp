@@ -1,13 +1,13 @@
 // Runs the built compiler as the batch files do and checks what it writes
 // with the VTF reader, which shares no code with the writer.
+#include "VtexRun.h"
 #include "output/AtomicFile.h"
 #include "output/FileLock.h"
-#include "vtex/testsupport/ImageMetrics.h"
 #include "output/OutputCommit.h"
+#include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/TestTextures.h"
-#include "VtexRun.h"
-#include "vtf/VtfFile.h"
 #include "vtex/testsupport/VtfImages.h"
+#include "vtf/VtfFile.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -86,16 +86,15 @@ private slots:
         QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1;
         QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7;
         QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7;
-        QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT)
-                                 << 7;
+        QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT) << 7;
         QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7;
-        QTest::newRow("&nocompress, alpha") << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra
-                                            << kEightBit << 7;
+        QTest::newRow("&nocompress, alpha")
+            << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra << kEightBit << 7;
         QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7;
         QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7;
-        QTest::newRow("hand-written, one turned off") << ImageMaker(OneBitAlpha)
-                                                      << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
-                                                      << (kNoLod | kClampT | kOneBit) << 7;
+        QTest::newRow("hand-written, one turned off")
+            << ImageMaker(OneBitAlpha) << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
+            << (kNoLod | kClampT | kOneBit) << 7;
         QTest::newRow("every box of the window")
             << ImageMaker(Opaque)
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
@@ -142,7 +141,8 @@ private slots:
         if (format == 3 || format == 12)  // uncompressed
             QCOMPARE(MaxDifference(largest, source, channels), 0);
         else
-            QVERIFY2(Psnr(largest, source, channels) > 28.0, qPrintable(QString::number(Psnr(largest, source, channels))));
+            QVERIFY2(Psnr(largest, source, channels) > 28.0,
+                     qPrintable(QString::number(Psnr(largest, source, channels))));
 
         // Reflectivity: the mean of the source in linear light.
         for (int c = 0; c < 3; ++c) {
@@ -168,7 +168,8 @@ private slots:
         const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         QCOMPARE(vtf.MipCount(), 4u);
-        QCOMPARE(vtf.ImageOffset(3), std::uint64_t(80 + 8 * 2));  // 1 x 1 straight after a 8 x 4 DXT1 thumbnail (2 blocks)
+        QCOMPARE(vtf.ImageOffset(3),
+                 std::uint64_t(80 + 8 * 2));  // 1 x 1 straight after a 8 x 4 DXT1 thumbnail (2 blocks)
         QCOMPARE(vtf.ImageOffset(0) + vtf.Image(0).size(), vtf.bytes.size());
         QVERIFY(vtf.ImageOffset(1) < vtf.ImageOffset(0) && vtf.ImageOffset(2) < vtf.ImageOffset(1));
 
@@ -281,7 +282,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("texture");  // written as t.tga
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("error");      // expected in standard error
+        QTest::addColumn<QString>("error");  // expected in standard error
         const auto tga = [](const RgbaImage& image) {
             const auto bytes = EncodeTga(image, {TgaPixels::Rgb24});
             return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -294,8 +295,8 @@ private slots:
                                  << "t.tga: not an image that can be read";
         QTest::newRow("truncated") << QStringList{"-nopause", "t.tga"} << good.left(good.size() - 10) << 1
                                    << "t.tga: the TGA file is truncated";
-        QTest::newRow("missing texture file") << QStringList{"-nopause", "none.tga"} << good << 1
-                                              << "none.tga: the file does not exist";
+        QTest::newRow("missing texture file")
+            << QStringList{"-nopause", "none.tga"} << good << 1 << "none.tga: the file does not exist";
         QTest::newRow("unknown option") << QStringList{"-nopause", "-bogus", "t.tga"} << good << 2
                                         << "vtex: unknown option \"-bogus\"\n\nUsage: vtex [-nopause]";
         QTest::newRow("missing value") << QStringList{"-nopause", "-vmtparam", "$a", "t.tga"} << good << 2
@@ -319,8 +320,8 @@ private slots:
     void helpPrintsUsage()
     {
         QTemporaryDir dir;
-        for (const QStringList& arguments : {QStringList{"-help"}, QStringList{"--help"},
-                                             QStringList{"-nopause", "-help", "w.tga"}}) {
+        for (const QStringList& arguments :
+             {QStringList{"-help"}, QStringList{"--help"}, QStringList{"-nopause", "-help", "w.tga"}}) {
             const Run run = RunVtex(dir.path(), arguments);
             QCOMPARE(run.exitCode, 0);
             QVERIFY(run.out.startsWith("Usage: vtex [-nopause] [-shader NAME] {-vmtparam KEY VALUE} [-mkdir] TEXTURE"));
@@ -441,8 +442,7 @@ private slots:
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(vmtPath) + ": " + error), qPrintable(run.err));
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
         QCOMPARE(ReadBytes(vmtPath), vmt);
-        QCOMPARE(Files(dir.filePath("materials")),
-                 folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
+        QCOMPARE(Files(dir.filePath("materials")), folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
         QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -514,9 +514,9 @@ private slots:
     {
         QTest::addColumn<int>("stemLength");
         QTest::addColumn<QString>("extension");
-        QTest::addColumn<int>("folders");  // deep below the run's folder, 200 bytes each
+        QTest::addColumn<int>("folders");     // deep below the run's folder, 200 bytes each
         QTest::addColumn<bool>("runInside");  // the run starts in them
-        QTest::addColumn<QString>("error");  // empty: the run succeeds
+        QTest::addColumn<QString>("error");   // empty: the run succeeds
         QTest::newRow("a long name that fits") << 240 << ".tga" << 0 << false << "";
         QTest::newRow("an output name over the limit")
             << 252 << ".v" << 0 << false

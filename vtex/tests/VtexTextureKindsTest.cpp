@@ -2,14 +2,14 @@
 // flags (the compile parameters of the options file, animations, cube maps,
 // normal maps, alpha-tested foliage, HDR images) and reads every file back
 // with the test reader.
+#include "VtexRun.h"
+#include "output/VtfWriter.h"
 #include "pipeline/AlphaCoverage.h"
 #include "pipeline/HalfFloat.h"
 #include "vtex/testsupport/TestTextures.h"
-#include "VtexRun.h"
+#include "vtex/testsupport/VtfImages.h"
 #include "vtf/VtfDecode.h"
 #include "vtf/VtfFile.h"
-#include "vtex/testsupport/VtfImages.h"
-#include "output/VtfWriter.h"
 
 #include <QTemporaryDir>
 
@@ -84,8 +84,8 @@ NormalErrors CheckNormals(const RgbaImage& above, const RgbaImage& level)
             std::array<double, 3> sum{};
             for (int dy = 0; dy < 2; ++dy) {
                 for (int dx = 0; dx < 2; ++dx) {
-                    const auto parent = NormalAt(above, std::min(above.width - 1, 2 * x + dx),
-                                                 std::min(above.height - 1, 2 * y + dy));
+                    const auto parent =
+                        NormalAt(above, std::min(above.width - 1, 2 * x + dx), std::min(above.height - 1, 2 * y + dy));
                     const double length = Length(parent);
                     for (int c = 0; c < 3; ++c)
                         sum[std::size_t(c)] += parent[std::size_t(c)] / length;
@@ -124,32 +124,33 @@ private slots:
 
         const ImageMaker opaque = MakeBrickTexture, alpha = MakeDecalTexture;
         const std::pair<const char*, quint32> flags[] = {
-            {"pointsample", 0x1},      {"trilinear", 0x2},        {"anisotropic", 0x10}, {"clampu", 0x2000000},
-            {"border", 0x20000000},    {"nodebug", 0x20000},      {"singlecopy", 0x40000},
-            {"procedural", 0x800},     {"allmips", 0x400},        {"vertextexture", 0x4000000},
-            {"normal", 0x80},          {"ssbump", 0x8000000},
+            {"pointsample", 0x1},   {"trilinear", 0x2},           {"anisotropic", 0x10},   {"clampu", 0x2000000},
+            {"border", 0x20000000}, {"nodebug", 0x20000},         {"singlecopy", 0x40000}, {"procedural", 0x800},
+            {"allmips", 0x400},     {"vertextexture", 0x4000000}, {"normal", 0x80},        {"ssbump", 0x8000000},
         };
         for (const auto& [name, bit] : flags)
             QTest::newRow(name) << QByteArray(name) + " 1\r\n" << opaque << kDxt1 << bit << 64 << 32 << 7 << 1.0f;
         QTest::newRow("quoted pairs on one line") << QByteArray("\"clamps\" \"1\" \"clampt\" \"1\"") << opaque << kDxt1
                                                   << (kClampS | kClampT) << 64 << 32 << 7 << 1.0f;
         QTest::newRow("bumpscale") << QByteArray("bumpscale 2.5") << opaque << kDxt1 << 0u << 64 << 32 << 7 << 2.5f;
-        QTest::newRow("stripalphachannel") << QByteArray("stripalphachannel 1") << alpha << kDxt1 << 0u << 64 << 32
-                                           << 7 << 1.0f;
-        QTest::newRow("without stripalphachannel") << QByteArray() << alpha << kDxt5 << kEightBit << 64 << 32 << 7
-                                                   << 1.0f;
+        QTest::newRow("stripalphachannel")
+            << QByteArray("stripalphachannel 1") << alpha << kDxt1 << 0u << 64 << 32 << 7 << 1.0f;
+        QTest::newRow("without stripalphachannel")
+            << QByteArray() << alpha << kDxt5 << kEightBit << 64 << 32 << 7 << 1.0f;
         QTest::newRow("maxwidth") << QByteArray("maxwidth 16") << opaque << kDxt1 << 0u << 16 << 8 << 5 << 1.0f;
-        QTest::newRow("maxheight below maxwidth") << QByteArray("maxwidth 64\nmaxheight 12") << opaque << kDxt1 << 0u
-                                                  << 16 << 8 << 5 << 1.0f;
-        QTest::newRow("maxwidth not a power of two, nomip") << QByteArray("maxwidth 40 nomip") << alpha << kDxt5
-                                                            << (kNoMip | kEightBit) << 32 << 16 << 1 << 1.0f;
-        QTest::newRow("maxwidth beyond the image") << QByteArray("maxwidth 4096") << opaque << kDxt1 << 0u << 64 << 32
-                                                   << 7 << 1.0f;
+        QTest::newRow("maxheight below maxwidth")
+            << QByteArray("maxwidth 64\nmaxheight 12") << opaque << kDxt1 << 0u << 16 << 8 << 5 << 1.0f;
+        QTest::newRow("maxwidth not a power of two, nomip")
+            << QByteArray("maxwidth 40 nomip") << alpha << kDxt5 << (kNoMip | kEightBit) << 32 << 16 << 1 << 1.0f;
+        QTest::newRow("maxwidth beyond the image")
+            << QByteArray("maxwidth 4096") << opaque << kDxt1 << 0u << 64 << 32 << 7 << 1.0f;
         QTest::newRow("all of them, uncompressed")
-            << QByteArray("pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips "
-                          "vertextexture ssbump\r\n&nocompress\r\nbumpscale -1 // inverted\r\nmaxwidth 32\r\n")
-            << alpha << kBgra8888 << quint32(0x1 | 0x2 | 0x10 | 0x2000000 | 0x20000000 | 0x20000 | 0x40000 | 0x800 |
-                                             0x400 | 0x4000000 | 0x8000000 | kEightBit)
+            << QByteArray(
+                   "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips "
+                   "vertextexture ssbump\r\n&nocompress\r\nbumpscale -1 // inverted\r\nmaxwidth 32\r\n")
+            << alpha << kBgra8888
+            << quint32(0x1 | 0x2 | 0x10 | 0x2000000 | 0x20000000 | 0x20000 | 0x40000 | 0x800 | 0x400 | 0x4000000 |
+                       0x8000000 | kEightBit)
             << 32 << 16 << 6 << -1.0f;
     }
     void compileParameters()
@@ -252,8 +253,8 @@ private slots:
         QTest::addColumn<float>("threshold");
         QTest::addColumn<int>("format");
         const ImageMaker foliage = MakeFoliageTexture, soft = MakeDecalTexture;
-        QTest::newRow("hard alpha, uncompressed") << foliage << QByteArray("alphatest 1\nnocompress 1") << 0.5f
-                                                  << kBgra8888;
+        QTest::newRow("hard alpha, uncompressed")
+            << foliage << QByteArray("alphatest 1\nnocompress 1") << 0.5f << kBgra8888;
         QTest::newRow("hard alpha, DXT5") << foliage << QByteArray("alphatest 1") << 0.5f << kDxt5;
         QTest::newRow("soft alpha, threshold 0.3")
             << soft << QByteArray("alphatest 1\nalphatest_threshhold 0.3\nnocompress 1") << 0.3f << kBgra8888;
@@ -270,7 +271,8 @@ private slots:
         WriteTga(dir.filePath("leaves.tga"), make(256, 256));
         WriteTga(dir.filePath("plain.tga"), make(256, 256));
         WriteBytes(dir.filePath("leaves.txt"), options);
-        WriteBytes(dir.filePath("plain.txt"), QByteArray(options).replace("alphatest 1", "alphatest 0")
+        WriteBytes(dir.filePath("plain.txt"), QByteArray(options)
+                                                  .replace("alphatest 1", "alphatest 0")
                                                   .replace("\"alphatest\" \"1\"", "\"alphatest\" \"0\""));
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "leaves.tga"}).exitCode, 0);
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "plain.tga"}).exitCode, 0);
@@ -448,8 +450,9 @@ private slots:
             for (int x = 0; x < width; ++x) {
                 for (int c = 0; c < 3; ++c) {
                     const float got = level0[std::size_t((y * width + x) * 4 + c)];
-                    QVERIFY2(near(got, source(x, y, c)), qPrintable(QString("%1 %2 %3: %4 for %5").arg(x).arg(y)
-                                                                       .arg(c).arg(got).arg(source(x, y, c))));
+                    QVERIFY2(
+                        near(got, source(x, y, c)),
+                        qPrintable(QString("%1 %2 %3: %4 for %5").arg(x).arg(y).arg(c).arg(got).arg(source(x, y, c))));
                 }
                 QCOMPARE(level0[std::size_t((y * width + x) * 4 + 3)], 1.0f);
             }
@@ -460,7 +463,8 @@ private slots:
             for (int x = 0; x < width / 2; ++x) {
                 for (int c = 0; c < 3; ++c) {
                     const double mean = (source(2 * x, 2 * y, c) + source(2 * x + 1, 2 * y, c) +
-                                         source(2 * x, 2 * y + 1, c) + source(2 * x + 1, 2 * y + 1, c)) / 4.0;
+                                         source(2 * x, 2 * y + 1, c) + source(2 * x + 1, 2 * y + 1, c)) /
+                                        4.0;
                     QVERIFY(near(level1[std::size_t((y * width / 2 + x) * 4 + c)], mean));
                 }
             }

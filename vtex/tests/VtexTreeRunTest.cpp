@@ -1,7 +1,7 @@
 // Runs the built compiler on several textures and on whole materialsrc trees,
 // as a modder does from a shell.
-#include "vtex/testsupport/TestTextures.h"
 #include "VtexRun.h"
+#include "vtex/testsupport/TestTextures.h"
 #include "vtf/VtfFile.h"
 
 #include <QDateTime>
@@ -44,7 +44,7 @@ void MakeTree(const QString& src)
     WriteBytes(src + "/sky/day.txt", "");
     WriteBytes(src + "/sky/glow.pfm", Bytes(EncodePfm(std::vector<float>(4 * 4 * 3, 2.5f), 4, 4, false, -1.0f)));
     WriteBytes(src + "/notes/readme.txt", "Textures for the brick set.\r\n");  // a stray text file
-    WriteTga(src + "/.backup/old.tga", MakeBrickTexture(8, 8));              // hidden: left alone
+    WriteTga(src + "/.backup/old.tga", MakeBrickTexture(8, 8));                // hidden: left alone
     WriteBytes(src + "/broken/bad.tga", "not an image");
 }
 
@@ -102,8 +102,9 @@ private slots:
         QVERIFY2(run.out.contains(
                      QRegularExpression("vtex: 6 textures: 5 compiled, 0 up to date, 1 failed, in [0-9.]+ s\n")),
                  qPrintable(run.out));
-        QVERIFY(run.err.endsWith("vtex: failed:\n"
-                                 "  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
+        QVERIFY(
+            run.err.endsWith("vtex: failed:\n"
+                             "  broken/bad.tga: the TGA file is truncated: its pixel data ends early\n"));
 
         // The animation and the cube map are one texture each, with all their images.
         const vtf::File fire = vtf::ReadFile((sdk + "/materials/fx/fire.vtf").toStdString());
@@ -186,8 +187,8 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(Files(dir.filePath("src")), QStringList({"a.tga", "a.vtf", "b.tga", "b.txt"}));
         QVERIFY2(run.err.contains("vtex: warning: src/b.txt: line 2: unknown key \"nolodd\"\n"), qPrintable(run.err));
-        QVERIFY(run.err.contains(
-            "] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));
+        QVERIFY(
+            run.err.contains("] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));
     }
 };
 

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::uint64_t stored = vtf::kHeaderSize + file.Thumbnail().size();
     if (!file.Thumbnail().empty())
-        DecodeBoth(file.header.thumbnailFormat, file.header.thumbnailWidth, file.header.thumbnailHeight, file.Thumbnail());
+        DecodeBoth(file.header.thumbnailFormat, file.header.thumbnailWidth, file.header.thumbnailHeight,
+                   file.Thumbnail());
     for (std::uint32_t level = 0; level < file.MipCount(); ++level) {
         for (std::uint32_t frame = 0; frame < file.Frames(); ++frame) {
             for (std::uint32_t face = 0; face < file.Faces(); ++face) {

@@ -123,12 +123,8 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     const std::size_t rowPixels = width;
     const std::uint32_t rows = endRow - firstRow;
     switch (Format(format)) {
-    case Format::Dxt1:
-        DecodeBlocks<DecodeDxt1Row>(8, width, rows, in, out, stride);
-        return;
-    case Format::Dxt5:
-        DecodeBlocks<DecodeDxt5Row>(16, width, rows, in, out, stride);
-        return;
+    case Format::Dxt1: DecodeBlocks<DecodeDxt1Row>(8, width, rows, in, out, stride); return;
+    case Format::Dxt5: DecodeBlocks<DecodeDxt5Row>(16, width, rows, in, out, stride); return;
     case Format::Rgba8888:
         for (std::uint32_t y = 0; y < rows; ++y)
             std::memcpy(out + y * stride, in + y * rowPixels * 4, rowPixels * 4);

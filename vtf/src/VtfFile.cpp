@@ -99,8 +99,7 @@ std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header)
         return "version " + std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion) +
                " is not supported; this reader reads version 7.2";
     if (header.headerSize != kHeaderSize)
-        return "the header size is " + std::to_string(header.headerSize) + " bytes, not " +
-               std::to_string(kHeaderSize);
+        return "the header size is " + std::to_string(header.headerSize) + " bytes, not " + std::to_string(kHeaderSize);
     return {};
 }
 
@@ -153,11 +152,11 @@ std::string PlanLayout(const Header& header, std::uint64_t fileSize, Layout& lay
     if (fileSize == layout.fileSize)
         return {};
 
-    std::string why = fileSize < layout.fileSize
-                          ? "the file is cut short: its header describes " + std::to_string(layout.fileSize) +
-                                " bytes, the file has " + std::to_string(fileSize)
-                          : "the file has " + std::to_string(fileSize - layout.fileSize) +
-                                " bytes more than its header describes";
+    std::string why =
+        fileSize < layout.fileSize
+            ? "the file is cut short: its header describes " + std::to_string(layout.fileSize) +
+                  " bytes, the file has " + std::to_string(fileSize)
+            : "the file has " + std::to_string(fileSize - layout.fileSize) + " bytes more than its header describes";
     // A cube map written for later versions holds six faces without the mark.
     if (layout.faces == 7 && kHeaderSize + layout.thumbnailBytes + BodyBytes(header, 6) == fileSize)
         why += " (it would fit six cube faces, which needs the first frame 0xFFFF)";

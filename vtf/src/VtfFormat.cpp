@@ -13,10 +13,24 @@ struct FormatEntry {
 };
 
 constexpr std::array<FormatEntry, 18> kFormats{{
-    {0, "RGBA8888"},  {1, "ABGR8888"},  {2, "RGB888"},         {3, "BGR888"},        {4, "RGB565"},
-    {5, "I8"},        {6, "IA88"},      {8, "A8"},             {12, "BGRA8888"},     {13, "DXT1"},
-    {14, "DXT3"},     {15, "DXT5"},     {16, "BGRX8888"},      {22, "UV88"},         {23, "UVWQ8888"},
-    {24, "RGBA16161616F"}, {25, "RGBA16161616"}, {26, "UVLX8888"},
+    {0, "RGBA8888"},
+    {1, "ABGR8888"},
+    {2, "RGB888"},
+    {3, "BGR888"},
+    {4, "RGB565"},
+    {5, "I8"},
+    {6, "IA88"},
+    {8, "A8"},
+    {12, "BGRA8888"},
+    {13, "DXT1"},
+    {14, "DXT3"},
+    {15, "DXT5"},
+    {16, "BGRX8888"},
+    {22, "UV88"},
+    {23, "UVWQ8888"},
+    {24, "RGBA16161616F"},
+    {25, "RGBA16161616"},
+    {26, "UVLX8888"},
 }};
 
 constexpr std::array<FlagName, 20> kFlags{{

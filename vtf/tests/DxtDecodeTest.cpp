@@ -180,7 +180,11 @@ private slots:
                     for (int c = 0; c < 4; ++c) {
                         const int expected = inside ? squished[(y * 4 + x) * 4 + c] : 0xCD;
                         QVERIFY2(got[c] == expected, qPrintable(QStringLiteral("pixel %1,%2 channel %3: %4, not %5")
-                                                                    .arg(px).arg(y).arg(c).arg(got[c]).arg(expected)));
+                                                                    .arg(px)
+                                                                    .arg(y)
+                                                                    .arg(c)
+                                                                    .arg(got[c])
+                                                                    .arg(expected)));
                     }
                 }
             }

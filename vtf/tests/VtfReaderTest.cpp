@@ -1,12 +1,12 @@
 // The reader against files of every kind: made by the bundled compiler where
 // it makes them, written field by field where it does not yet, and broken.
-#include "vtf/testsupport/HandMadeVtf.h"
+#include "vtex/Compile.h"
 #include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/TestTextures.h"
-#include "vtex/Compile.h"
+#include "vtex/testsupport/VtfImages.h"
 #include "vtf/VtfDecode.h"
 #include "vtf/VtfFile.h"
-#include "vtex/testsupport/VtfImages.h"
+#include "vtf/testsupport/HandMadeVtf.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,7 +131,8 @@ private slots:
         if (format.startsWith("BGR"))
             QCOMPARE(MaxDifference(largest, source, channels), 0);
         else
-            QVERIFY2(Psnr(largest, source, channels) > 28.0, qPrintable(QString::number(Psnr(largest, source, channels))));
+            QVERIFY2(Psnr(largest, source, channels) > 28.0,
+                     qPrintable(QString::number(Psnr(largest, source, channels))));
         // The smallest level and the thumbnail keep the image's mean colour.
         const vtex::RgbaImage smallest = DecodeVtfImage(file, file.MipCount() - 1);
         const vtex::RgbaImage thumbnail = DecodeVtfThumbnail(file);
@@ -245,8 +246,9 @@ private slots:
             QCOMPARE(image.size(), vtf.ImageSize(file.LevelWidth(level), file.LevelHeight(level)));
             QCOMPARE(image.front(), HandMadeVtf::Tag(level, frame, face, 0));
             QCOMPARE(image.back(), HandMadeVtf::Tag(level, frame, face, image.size() - 1));
-            QCOMPARE(vtf::DecodeRgba8(file.header.format, file.LevelWidth(level), file.LevelHeight(level), image).size(),
-                     std::size_t(file.LevelWidth(level)) * file.LevelHeight(level) * 4);
+            QCOMPARE(
+                vtf::DecodeRgba8(file.header.format, file.LevelWidth(level), file.LevelHeight(level), image).size(),
+                std::size_t(file.LevelWidth(level)) * file.LevelHeight(level) * 4);
         }
         QCOMPARE(vtf.offsets.size(), std::size_t(vtf.mipCount) * vtf.frames * vtf.faces);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, file.Image(0, vtf.frames, 0));
@@ -266,12 +268,14 @@ private slots:
         };
         // The sound file has 80 + 32 (thumbnail) + 340 bytes (levels of 1, 4, 16 and 64 pixels).
         QTest::newRow("empty") << bytes([](auto& b) { b.clear(); }) << "the file is empty" << false;
-        QTest::newRow("not a VTF") << bytes([](auto& b) { b[0] = 'P'; }) << "not a VTF file: it does not begin with \"VTF\""
-                                   << false;
-        QTest::newRow("short text") << bytes([](auto& b) { b = {'a', 'b'}; })
-                                    << "not a VTF file: it does not begin with \"VTF\"" << false;
-        QTest::newRow("ends in the header") << bytes([](auto& b) { b.resize(79); })
-                                            << "the file ends inside its header: 79 of 80 bytes" << false;
+        QTest::newRow("not a VTF") << bytes([](auto& b) { b[0] = 'P'; })
+                                   << "not a VTF file: it does not begin with \"VTF\"" << false;
+        QTest::newRow("short text") << bytes([](auto& b) {
+            b = {'a', 'b'};
+        }) << "not a VTF file: it does not begin with \"VTF\""
+                                    << false;
+        QTest::newRow("ends in the header")
+            << bytes([](auto& b) { b.resize(79); }) << "the file ends inside its header: 79 of 80 bytes" << false;
         QTest::newRow("version 7.5") << field([](auto& v) { v.minor = 5; })
                                      << "version 7.5 is not supported; this reader reads version 7.2" << false;
         QTest::newRow("version 8.2") << field([](auto& v) { v.major = 8; })
@@ -284,23 +288,23 @@ private slots:
         QTest::newRow("no frames") << field([](auto& v) { v.frames = 0; }) << "the frame count is 0" << true;
         QTest::newRow("no levels") << field([](auto& v) { v.mipCount = 0; }) << "the mip count is 0" << true;
         QTest::newRow("more levels than a chain")
-            << field([](auto& v) { v.mipCount = 5; }) << "the mip count is 5, but an image of 8 x 8 has at most 4 levels"
-            << true;
+            << field([](auto& v) { v.mipCount = 5; })
+            << "the mip count is 5, but an image of 8 x 8 has at most 4 levels" << true;
         QTest::newRow("first frame past the end")
             << field([](auto& v) { v.firstFrame = 1; }) << "the first frame is 1, not below the frame count 1" << true;
         QTest::newRow("six-face mark without ENVMAP")
-            << field([](auto& v) { v.firstFrame = 0xFFFF; })
-            << "the first frame is 65535, not below the frame count 1" << true;
-        QTest::newRow("format named, not read") << field([](auto& v) { v.format = 14; })
-                                                << "image format DXT3 (14) is not supported" << true;
+            << field([](auto& v) { v.firstFrame = 0xFFFF; }) << "the first frame is 65535, not below the frame count 1"
+            << true;
+        QTest::newRow("format named, not read")
+            << field([](auto& v) { v.format = 14; }) << "image format DXT3 (14) is not supported" << true;
         QTest::newRow("format unknown") << field([](auto& v) { v.format = 99; }) << "image format 99 is unknown"
                                         << true;
         QTest::newRow("negative format") << field([](auto& v) { v.format = -1; }) << "image format -1 is unknown"
                                          << true;
-        QTest::newRow("thumbnail format") << field([](auto& v) { v.thumbnailFormat = 2; })
-                                          << "thumbnail format RGB888 (2) is not supported" << true;
-        QTest::newRow("thumbnail without size") << field([](auto& v) { v.thumbnailHeight = 0; })
-                                                << "the thumbnail size is 8 x 0" << true;
+        QTest::newRow("thumbnail format")
+            << field([](auto& v) { v.thumbnailFormat = 2; }) << "thumbnail format RGB888 (2) is not supported" << true;
+        QTest::newRow("thumbnail without size")
+            << field([](auto& v) { v.thumbnailHeight = 0; }) << "the thumbnail size is 8 x 0" << true;
         QTest::newRow("size without thumbnail")
             << bytes([](auto& b) { PutU32(b, 57, 0xFFFFFFFF); })
             << "the header gives no thumbnail format but a thumbnail size of 8 x 8" << true;
@@ -309,14 +313,13 @@ private slots:
                                         << true;
         QTest::newRow("one byte more") << bytes([](auto& b) { b.push_back(0); })
                                        << "the file has 1 bytes more than its header describes" << true;
-        QTest::newRow("a lie of gigabytes")
-            << field([](auto& v) {
-                   v.width = v.height = 32768;
-                   v.format = 24;
-                   v.frames = 65535;
-                   v.mipCount = 1;
-               })
-            << "the file is cut short: its header describes 562941363486832 bytes, the file has 452" << true;
+        QTest::newRow("a lie of gigabytes") << field([](auto& v) {
+            v.width = v.height = 32768;
+            v.format = 24;
+            v.frames = 65535;
+            v.mipCount = 1;
+        }) << "the file is cut short: its header describes 562941363486832 bytes, the file has 452"
+                                            << true;
         QTest::newRow("six faces written, seven read")
             << Mutation([](HandMadeVtf& v, std::vector<std::uint8_t>& b) {
                    v.flags = vtf::flags::kEnvMap;
@@ -422,13 +425,12 @@ private slots:
         QTest::newRow("DXT1, three colours") << 13 << 4 << b({0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0})
                                              << b({0, 0, 255, 255, 255, 0, 0, 255, 127, 0, 127, 255, 0, 0, 0, 0});
         // The same colour endpoints in DXT5 still mean four colours.
-        QTest::newRow("DXT5") << 15 << 4
-                              << b({255, 0, 0x88, 0x06, 0, 0, 0, 0, 0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0})
+        QTest::newRow("DXT5") << 15 << 4 << b({255, 0, 0x88, 0x06, 0, 0, 0, 0, 0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0})
                               << b({0, 0, 255, 255, 255, 0, 0, 0, 85, 0, 170, 218, 170, 0, 85, 182});
         // 1.0, 0.5, 0, alpha 0.5; 2.0, -1.0, 0.25, alpha 1.0 (linear light, shown in sRGB)
         QTest::newRow("RGBA16161616F") << 24 << 2
-                                       << b({0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x38,
-                                             0x00, 0x40, 0x00, 0xBC, 0x00, 0x34, 0x00, 0x3C})
+                                       << b({0x00, 0x3C, 0x00, 0x38, 0x00, 0x00, 0x00, 0x38, 0x00, 0x40, 0x00, 0xBC,
+                                             0x00, 0x34, 0x00, 0x3C})
                                        << b({255, 188, 0, 128, 255, 0, 137, 255});
     }
     void decodesEachFormat()
@@ -460,7 +462,8 @@ private slots:
             for (std::uint32_t y = 0; y < h; y += 4) {
                 const std::uint32_t end = std::min(h, y + 4);
                 const auto from = vtf::StoredRowOffset(format, w, y), to = vtf::StoredRowOffset(format, w, end);
-                const std::vector<std::uint8_t> band(data.begin() + std::ptrdiff_t(from), data.begin() + std::ptrdiff_t(to));
+                const std::vector<std::uint8_t> band(data.begin() + std::ptrdiff_t(from),
+                                                     data.begin() + std::ptrdiff_t(to));
                 vtf::DecodeRows(format, w, h, band, y, end, banded.data() + y * w * 4, w * 4);
             }
             QCOMPARE(banded, whole);

@@ -12,11 +12,11 @@ struct BatchLaunch {
     // says why, in one line fit to stand where the program's output would go.
     bool startable = false;
     QString failureLine;
-    QString failure;   // the same as a clause for a message: "vmt.bat cannot be run: ..."
+    QString failure;  // the same as a clause for a message: "vmt.bat cannot be run: ..."
 
-    QString workingDirectory;   // from the "cd" line; the current folder when there is none
-    QString program;            // the resolved path of an existing executable file
-    QStringList arguments;      // exactly what the Windows argument rules hand the program
+    QString workingDirectory;  // from the "cd" line; the current folder when there is none
+    QString program;           // the resolved path of an existing executable file
+    QStringList arguments;     // exactly what the Windows argument rules hand the program
 };
 
 // Reads a batch file of the form Matwright writes ("@echo off",

@@ -4,43 +4,43 @@
 
 // The texts that the Compile command reads from the main window.
 enum class TextInput {
-    MaterialPath,   // texturePathBox
-    Shader,         // shaderComboBox
-    BaseTexture,    // baseTextureBox
-    SurfaceProp,    // surfaceComboBox
-    SurfaceProp2,   // surfaceProp2Box
-    BumpMap,        // bumpMapBox
-    BumpMap2,       // bumpMap2Box
-    KeyWords,       // keyWordBox
-    Detail,         // detailBox
-    DetailType,     // detailTypeBox
-    EnvMap,         // envMapBox
-    BaseTexture2,   // baseTexture2Box
-    ToolTexture,    // toolTextureBox
-    BlendedName,    // blendedNameBox
-    OutputFolder,   // blendedPathBox
-    EnvMapMask,     // envMapMaskBox
-    EnvMapTint,     // envMapTintBox
+    MaterialPath,  // texturePathBox
+    Shader,        // shaderComboBox
+    BaseTexture,   // baseTextureBox
+    SurfaceProp,   // surfaceComboBox
+    SurfaceProp2,  // surfaceProp2Box
+    BumpMap,       // bumpMapBox
+    BumpMap2,      // bumpMap2Box
+    KeyWords,      // keyWordBox
+    Detail,        // detailBox
+    DetailType,    // detailTypeBox
+    EnvMap,        // envMapBox
+    BaseTexture2,  // baseTexture2Box
+    ToolTexture,   // toolTextureBox
+    BlendedName,   // blendedNameBox
+    OutputFolder,  // blendedPathBox
+    EnvMapMask,    // envMapMaskBox
+    EnvMapTint,    // envMapTintBox
 };
 
 // The check boxes that the Compile command reads.
 enum class CheckInput {
-    VmtMode,            // vmtCheck
-    VtfMode,            // vtfCheck
-    BlendedMode,        // createBlendedCheckBox
-    Translucent,        // translucentCheckBox
-    EnvMapContrast,     // envMapContrastCheckBox
-    EnvMapSaturation,   // envMapSaturationCheckBox
-    QuietCompile,       // quietCompileCheck
-    TextureTransform,   // textureTransformCheckBox
-    NoLod,              // nolodBox
-    NoMip,              // nomipBox
-    ClampS,             // clampsBox
-    ClampT,             // clamptBox
-    Skybox,             // skyboxBox
-    NoCompress,         // nocompressBox
-    NoNice,             // noniceBox
-    Dxt5,               // dxt5Box
+    VmtMode,           // vmtCheck
+    VtfMode,           // vtfCheck
+    BlendedMode,       // createBlendedCheckBox
+    Translucent,       // translucentCheckBox
+    EnvMapContrast,    // envMapContrastCheckBox
+    EnvMapSaturation,  // envMapSaturationCheckBox
+    QuietCompile,      // quietCompileCheck
+    TextureTransform,  // textureTransformCheckBox
+    NoLod,             // nolodBox
+    NoMip,             // nomipBox
+    ClampS,            // clampsBox
+    ClampT,            // clamptBox
+    Skybox,            // skyboxBox
+    NoCompress,        // nocompressBox
+    NoNice,            // noniceBox
+    Dxt5,              // dxt5Box
 };
 
 // Read access to the window's controls; the window fills it, a test fakes it.

@@ -33,7 +33,7 @@ private:
     void PutBack(MessageSink& messages, const QString& caption);
 
     QString location_;
-    QString copy_;   // where the user's own file is kept; empty when there was none
+    QString copy_;  // where the user's own file is kept; empty when there was none
     bool written_ = false;
     OptionsFileNote note_;
 };

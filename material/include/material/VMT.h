@@ -66,7 +66,7 @@ private:
     QString bumpMap2Set = QStringLiteral(" ");
     QString detailSet = QStringLiteral(" ");
     QString detailTypeSet = QStringLiteral(" ");
-    std::optional<QString> envMapSet;   // no start value: only SetEnvMap gives it one
+    std::optional<QString> envMapSet;  // no start value: only SetEnvMap gives it one
     QString envMapMaskSet = QStringLiteral(" ");
     QString envMapTintSet = QStringLiteral(" ");
     QString texture2Set = QStringLiteral(" ");

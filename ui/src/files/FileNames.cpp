@@ -10,8 +10,8 @@
 // sorting wants them.
 struct FileNames::Block {
     std::vector<char16_t> units;
-    std::vector<quint32> starts;   // one more than there are names: the end of the last
-    std::vector<quint32> order;    // the names' positions, in sorted order
+    std::vector<quint32> starts;  // one more than there are names: the end of the last
+    std::vector<quint32> order;   // the names' positions, in sorted order
 };
 
 void FileNames::Builder::Reserve(size_t units)

@@ -24,7 +24,7 @@ public:
 
     private:
         std::vector<char16_t> units_;
-        std::vector<quint32> starts_;   // where each name begins in `units_`
+        std::vector<quint32> starts_;  // where each name begins in `units_`
     };
 
     qsizetype size() const;

@@ -18,8 +18,7 @@ namespace {
 
 QString Failure(const QString& folder, const std::error_code& error)
 {
-    return QStringLiteral("Could not read the folder \"%1\": %2.")
-        .arg(folder, QString::fromStdString(error.message()));
+    return QStringLiteral("Could not read the folder \"%1\": %2.").arg(folder, QString::fromStdString(error.message()));
 }
 
 #ifdef Q_OS_WIN
@@ -48,7 +47,7 @@ bool IsFolder(int folderDescriptor, const dirent& entry)
         return true;
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
         return false;
-    struct stat target;   // where a link leads; a broken link counts as a file
+    struct stat target;  // where a link leads; a broken link counts as a file
     return fstatat(folderDescriptor, entry.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
 }
 

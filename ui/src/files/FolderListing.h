@@ -11,7 +11,7 @@
 // case (NameOrder.h) on every platform.
 struct FolderListing {
     FileNames names;
-    std::optional<QString> failure;   // why the folder could not be read
+    std::optional<QString> failure;  // why the folder could not be read
 };
 
 FolderListing ListFolderFiles(const QString& folder);

@@ -53,9 +53,9 @@ public:
             return;
         if (watch_ >= 0)
             inotify_rm_watch(descriptor_, watch_);
-        watch_ = inotify_add_watch(descriptor_, QFile::encodeName(folder).constData(),
-                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
-                                       | IN_MOVE_SELF | IN_ONLYDIR);
+        watch_ = inotify_add_watch(
+            descriptor_, QFile::encodeName(folder).constData(),
+            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     }
 
 private:

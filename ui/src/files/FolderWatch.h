@@ -26,7 +26,7 @@ signals:
     void Changed();
 
 private:
-    class Source;   // how this platform hears of changes in a folder
+    class Source;  // how this platform hears of changes in a folder
 
     void OnChange();
     void Report();

@@ -29,18 +29,18 @@ struct Chunk {
 
 struct Entry {
     Chunk chunk;
-    quint32 start = 0;   // where the name begins
-    quint32 index = 0;   // which name it is
+    quint32 start = 0;  // where the name begins
+    quint32 index = 0;  // which name it is
 };
 
 constexpr qsizetype kUnitsPerChunk = 8;
-constexpr quint64 kLanes = 0x0001000100010001;   // one in each 16-bit lane
+constexpr quint64 kLanes = 0x0001000100010001;  // one in each 16-bit lane
 
 char16_t UpperUnit(char16_t unit)
 {
     if (unit < 0x80)
         return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit;
-    if (unit >= 0xD800 && unit <= 0xDFFF)   // half of a pair: kept as it is
+    if (unit >= 0xD800 && unit <= 0xDFFF)  // half of a pair: kept as it is
         return unit;
     const char32_t upper = QChar::toUpper(char32_t(unit));
     return upper <= 0xFFFF ? char16_t(upper) : unit;
@@ -57,7 +57,7 @@ bool PackAsciiQuad(const char16_t* units, quint64& packed)
     // Bit 7 of a lane is set from 'a' on, and from past 'z' on.
     const quint64 fromA = x + kLanes * (0x80 - u'a');
     const quint64 pastZ = x + kLanes * (0x80 - u'z' - 1);
-    x -= ((fromA & ~pastZ) & (kLanes * 0x80)) >> 2;   // 0x80 >> 2 is the case bit 0x20
+    x -= ((fromA & ~pastZ) & (kLanes * 0x80)) >> 2;  // 0x80 >> 2 is the case bit 0x20
     x = (x >> 32) | (x << 32);
     packed = ((x & 0xFFFF0000FFFF0000) >> 16) | ((x & 0x0000FFFF0000FFFF) << 16);
     return true;

@@ -44,8 +44,8 @@ inline void Mean4x4(const uchar* top, const uchar* bottom, uchar* out)
     // Across the pairs: pixels 0 + 1 and 2 + 3, then 4 + 5 and 6 + 7.
     const __m128i first = _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
     const __m128i second = _mm_add_epi16(_mm_unpacklo_epi64(p45, p67), _mm_unpackhi_epi64(p45, p67));
-    const __m128i means = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, half), 2),
-                                           _mm_srli_epi16(_mm_add_epi16(second, half), 2));
+    const __m128i means =
+        _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, half), 2), _mm_srli_epi16(_mm_add_epi16(second, half), 2));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), means);
 }
 #endif
@@ -209,7 +209,8 @@ void ChannelImage(const QImage& rgba, QRect rect, Channel channel, QImage& out)
             }
         } else {
             for (int x = 0; x < w; ++x)
-                pixels[x] = 0xff000000u | std::uint32_t(in[4 * x]) << 16 | std::uint32_t(in[4 * x + 1]) << 8 | in[4 * x + 2];
+                pixels[x] =
+                    0xff000000u | std::uint32_t(in[4 * x]) << 16 | std::uint32_t(in[4 * x + 1]) << 8 | in[4 * x + 2];
         }
     }
 }

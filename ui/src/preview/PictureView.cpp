@@ -92,8 +92,8 @@ double PictureView::Scale() const
     if (zoom_ > 0)
         return zoom_;
     const QSize view = viewport()->size();
-    return std::max(1e-6, std::min(double(view.width()) / displaySize_.width(),
-                                   double(view.height()) / displaySize_.height()));
+    return std::max(
+        1e-6, std::min(double(view.width()) / displaySize_.width(), double(view.height()) / displaySize_.height()));
 }
 
 void PictureView::UpdateScrollBars()

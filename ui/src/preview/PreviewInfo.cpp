@@ -64,10 +64,11 @@ QString SourceInfoText(const SourceResult& source)
     QString rows = Row(QStringLiteral("File"), Path(source.path));
     if (source.images.size() > 1) {
         const QString image = QFileInfo(source.images[source.shown]).fileName().toHtmlEscaped();
-        rows += Row(QStringLiteral("Shows"),
-                    source.kind == SourceKind::Animation
-                        ? QStringLiteral("%1, frame %2 of %3").arg(image).arg(source.shown + 1).arg(source.images.size())
-                        : QStringLiteral("%1, face %2").arg(image, QLatin1String(vtf::kFaceNames[source.shown])));
+        rows +=
+            Row(QStringLiteral("Shows"),
+                source.kind == SourceKind::Animation
+                    ? QStringLiteral("%1, frame %2 of %3").arg(image).arg(source.shown + 1).arg(source.images.size())
+                    : QStringLiteral("%1, face %2").arg(image, QLatin1String(vtf::kFaceNames[source.shown])));
     }
     if (!source.picture.IsNull()) {
         rows += Row(QStringLiteral("Size"), SizeText(source.picture.Size().width(), source.picture.Size().height()) +
@@ -87,13 +88,14 @@ QString CompiledInfoText(const CompiledResult& compiled)
         return compiled.candidates.isEmpty()
                    ? QString()
                    : Table(QStringLiteral("Compiled texture"),
-                           Row(QStringLiteral("Not yet"), QStringLiteral("no %1").arg(Path(compiled.candidates.first()))));
+                           Row(QStringLiteral("Not yet"),
+                               QStringLiteral("no %1").arg(Path(compiled.candidates.first()))));
     QString rows = Row(QStringLiteral("File"), Path(compiled.path));
     if (compiled.texture && compiled.texture->headerRead) {
         const vtf::Texture& file = *compiled.texture;
         const vtf::Header& h = file.header;
-        rows += Row(QStringLiteral("Size"), SizeText(h.width, h.height) + ", " +
-                                                QString::fromStdString(vtf::DescribeFormat(h.format)));
+        rows += Row(QStringLiteral("Size"),
+                    SizeText(h.width, h.height) + ", " + QString::fromStdString(vtf::DescribeFormat(h.format)));
         rows += Row(QStringLiteral("Flags"), QString::fromStdString(vtf::DescribeFlags(h.flags)));
         rows += Row(QStringLiteral("Holds"), HoldsText(file));
         rows += Row(QStringLiteral("Reflectivity"), QStringLiteral("%1 %2 %3")
@@ -104,9 +106,8 @@ QString CompiledInfoText(const CompiledResult& compiled)
         rows += Row(QStringLiteral("Thumbnail"),
                     h.thumbnailFormat == vtf::kNoThumbnail
                         ? QStringLiteral("none")
-                        : QStringLiteral("%1, %2")
-                              .arg(SizeText(h.thumbnailWidth, h.thumbnailHeight),
-                                   QString::fromStdString(vtf::DescribeFormat(h.thumbnailFormat))));
+                        : QStringLiteral("%1, %2").arg(SizeText(h.thumbnailWidth, h.thumbnailHeight),
+                                                       QString::fromStdString(vtf::DescribeFormat(h.thumbnailFormat))));
     }
     if (compiled.fileSize >= 0)
         rows += Row(QStringLiteral("File size"), FileSizeText(compiled.fileSize));

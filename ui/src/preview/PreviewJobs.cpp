@@ -42,7 +42,8 @@ QImage ToQImage(vtex::RgbaImage image)
 {
     const int w = image.width, h = image.height;
     uchar* pixels = image.pixels.release();
-    return QImage(pixels, w, h, qsizetype(w) * 4, QImage::Format_RGBA8888, [](void* p) { std::free(p); }, pixels);
+    return QImage(
+        pixels, w, h, qsizetype(w) * 4, QImage::Format_RGBA8888, [](void* p) { std::free(p); }, pixels);
 }
 
 // An HDR image as the screen can show it: linear light clamped to 0..1 and

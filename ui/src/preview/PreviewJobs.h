@@ -28,18 +28,18 @@ struct SourceResult {
     QStringList images;  // the images it is made of
     int shown = 0;       // which of them the picture is
     Picture picture;
-    QString format;    // "TGA", "PNG", ...
-    QString alpha;     // how the compiler classes the alpha channel
-    QString note;      // why the compiler would refuse an image shown anyway
-    QString error;     // why nothing is shown
+    QString format;  // "TGA", "PNG", ...
+    QString alpha;   // how the compiler classes the alpha channel
+    QString note;    // why the compiler would refuse an image shown anyway
+    QString error;   // why nothing is shown
     qint64 fileSize = -1;
 };
 
 struct CompiledResult {
-    QStringList candidates;  // the places looked at
-    QString path;            // the first that exists; empty when none does
+    QStringList candidates;                       // the places looked at
+    QString path;                                 // the first that exists; empty when none does
     std::shared_ptr<const vtf::Texture> texture;  // its header and layout; images are read as needed
-    QString error;  // why the file is refused (its header may still have been read)
+    QString error;                                // why the file is refused (its header may still have been read)
     qint64 fileSize = -1;
     QDateTime modified;  // with the size, tells whether the file is still the one checked
 };

@@ -34,8 +34,9 @@ void PreviewLoader::Start(Slot& slot, std::function<Result(const std::atomic<boo
             emit(this->*done)(watcher->result());
     });
     // The job holds its own share of the flag: the loader may be gone when it checks.
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [work = std::move(work), cancelled = slot.cancelled] { return work(*cancelled); }));
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(),
+                          [work = std::move(work), cancelled = slot.cancelled] { return work(*cancelled); }));
 }
 
 void PreviewLoader::LoadSource(const QString& path, int index)
@@ -51,7 +52,8 @@ void PreviewLoader::LoadCompiled(const QString& sourceImage, const QString& text
     Start<CompiledResult>(
         compiled_,
         [sourceImage, textureFile](const std::atomic<bool>&) {
-            return ::LoadCompiled(textureFile.isEmpty() ? CompiledTextureCandidates(sourceImage) : QStringList{textureFile});
+            return ::LoadCompiled(textureFile.isEmpty() ? CompiledTextureCandidates(sourceImage)
+                                                        : QStringList{textureFile});
         },
         &PreviewLoader::compiledLoaded);
 }

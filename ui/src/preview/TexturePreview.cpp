@@ -123,8 +123,8 @@ void TexturePreview::BuildControls()
                      {tr("&Zoom:"), {zoomBox_}},
                      {tr("&Channels:"), {channelBox_}}},
                     nullptr);
-    auto* selection = row({{tr("&Mip level:"), {levelBox_}}, {tr("&Frame:"), {frameBox_}}, {tr("F&ace:"), {faceBox_}}},
-                          shownLabel_);
+    auto* selection =
+        row({{tr("&Mip level:"), {levelBox_}}, {tr("&Frame:"), {frameBox_}}, {tr("F&ace:"), {faceBox_}}}, shownLabel_);
     auto* views = new QHBoxLayout;
     views->addWidget(sourceView_, 1);
     views->addWidget(compiledView_, 1);
@@ -145,8 +145,9 @@ void TexturePreview::BuildControls()
     }
     connect(openButton_, &QPushButton::clicked, this, &TexturePreview::ChooseFile);
     connect(showBox_, &QComboBox::currentIndexChanged, this, &TexturePreview::UpdateShowMode);
-    connect(toggleButton_, &QPushButton::clicked, this,
-            [this] { showBox_->setCurrentIndex(showBox_->currentIndex() == CompiledOnly ? SourceOnly : CompiledOnly); });
+    connect(toggleButton_, &QPushButton::clicked, this, [this] {
+        showBox_->setCurrentIndex(showBox_->currentIndex() == CompiledOnly ? SourceOnly : CompiledOnly);
+    });
     auto* toggleKey = new QShortcut(QKeySequence(Qt::Key_T), this);
     connect(toggleKey, &QShortcut::activated, toggleButton_, &QPushButton::click);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this] {
@@ -184,7 +185,8 @@ void TexturePreview::Open(const QString& path)
 void TexturePreview::ChooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open a Texture or Image"), lastFolder_.isEmpty() ? QFileInfo(sourcePath_).absolutePath() : lastFolder_,
+        this, tr("Open a Texture or Image"),
+        lastFolder_.isEmpty() ? QFileInfo(sourcePath_).absolutePath() : lastFolder_,
         tr("Textures and images (*.vtf *.tga *.png *.bmp *.psd *.jpg *.jpeg);;All files (*)"));
     if (!path.isEmpty())
         Open(path);
@@ -246,7 +248,8 @@ void TexturePreview::ShowCompiled(const CompiledResult& result)
     if (result.candidates.isEmpty())
         compiledView_->SetMessage(QString());
     else if (result.path.isEmpty())
-        compiledView_->SetMessage(tr("Not compiled yet: no %1").arg(QDir::toNativeSeparators(result.candidates.first())));
+        compiledView_->SetMessage(
+            tr("Not compiled yet: no %1").arg(QDir::toNativeSeparators(result.candidates.first())));
     else if (!result.error.isEmpty())
         compiledView_->SetMessage(result.error);
     FillSelectors();
@@ -276,7 +279,8 @@ void TexturePreview::FillSelectors()
     if (usable) {
         const vtf::Texture& file = *compiled_.texture;
         for (std::uint32_t level = file.MipCount(); level-- > 0;)
-            levelBox_->addItem(QStringLiteral("%1 × %2").arg(file.LevelWidth(level)).arg(file.LevelHeight(level)), level);
+            levelBox_->addItem(QStringLiteral("%1 × %2").arg(file.LevelWidth(level)).arg(file.LevelHeight(level)),
+                               level);
         levelBox_->setCurrentIndex(int(file.MipCount()) - 1 - std::min(oldLevel, int(file.MipCount()) - 1));
         frameBox_->setRange(1, int(file.Frames()));
         frameBox_->setSuffix(tr(" of %1").arg(file.Frames()));

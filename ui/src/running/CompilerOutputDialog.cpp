@@ -173,8 +173,8 @@ void CompilerOutputDialog::OnError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return;
     // No finished signal follows: the window stays so that the reason can be read.
-    result_ = NotRun(tr("%1 could not be started (%2)")
-                         .arg(QDir::toNativeSeparators(process_.program()), process_.errorString()));
+    result_ = NotRun(
+        tr("%1 could not be started (%2)").arg(QDir::toNativeSeparators(process_.program()), process_.errorString()));
     ShowFailure(result_.failure);
     SetStatus(tr("The compiler was not started. Close this window to go on."));
 }

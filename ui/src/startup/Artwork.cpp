@@ -46,7 +46,8 @@ QPixmap RawPicture(const char* name, QSize size)
     if (dense)
         size *= 2;
     const QResource raw(PathOf(name, dense, "rgba"));
-    if (raw.compressionAlgorithm() != QResource::NoCompression || raw.size() != qint64(size.width()) * size.height() * 4)
+    if (raw.compressionAlgorithm() != QResource::NoCompression ||
+        raw.size() != qint64(size.width()) * size.height() * 4)
         return QPixmap();
     const QImage image(raw.data(), size.width(), size.height(), size.width() * 4,
                        QImage::Format_RGBA8888_Premultiplied);

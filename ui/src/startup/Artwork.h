@@ -7,9 +7,9 @@
 // screens of any pixel density.
 namespace Artwork {
 
-QPixmap Banner();        // 704 x 50, across the top of the main window
-QPixmap Logo();          // 256 x 50, at the top of the About dialog
-QPixmap AboutImage();    // 424 x 88, along the bottom of the About dialog
-QIcon AppIcon();         // window and tray icon, 16 to 256 pixels
+QPixmap Banner();      // 704 x 50, across the top of the main window
+QPixmap Logo();        // 256 x 50, at the top of the About dialog
+QPixmap AboutImage();  // 424 x 88, along the bottom of the About dialog
+QIcon AppIcon();       // window and tray icon, 16 to 256 pixels
 
 }  // namespace Artwork

@@ -1,7 +1,7 @@
 // Start-up: the application, its fonts and icon, the main window, and the
 // message loop until the window closes.
-#include "window/Form1.h"
 #include "startup/Startup.h"
+#include "window/Form1.h"
 
 #include <QApplication>
 #include <QTimer>

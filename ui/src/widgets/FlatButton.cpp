@@ -8,7 +8,7 @@ FlatButton::FlatButton(const QString& text, const QColor& background, QWidget* p
     : QPushButton(text, parent), background_(background)
 {
     setFlat(true);
-    setAttribute(Qt::WA_Hover);   // repaint when the mouse enters or leaves
+    setAttribute(Qt::WA_Hover);  // repaint when the mouse enters or leaves
 }
 
 void FlatButton::paintEvent(QPaintEvent*)

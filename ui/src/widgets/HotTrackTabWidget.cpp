@@ -24,7 +24,7 @@ void HotTrackTabBar::SetHotTab(int index)
     if (index == hot_)
         return;
     if (hot_ >= 0 && hot_ < count())
-        setTabTextColor(hot_, QColor());   // back to the palette's colour
+        setTabTextColor(hot_, QColor());  // back to the palette's colour
     hot_ = index;
     if (hot_ >= 0)
         setTabTextColor(hot_, HotColour);

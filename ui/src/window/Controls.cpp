@@ -1,8 +1,8 @@
 #include "window/Controls.h"
 
-#include "widgets/ClassicGroupBox.h"
 #include "files/FileNameModel.h"
 #include "startup/WidgetLook.h"
+#include "widgets/ClassicGroupBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

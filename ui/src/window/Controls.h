@@ -21,8 +21,7 @@ class QWidget;
 namespace Controls {
 
 // A field label: bold, right-aligned and vertically centred.
-QLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, QPoint at,
-                   QSize size = QSize(100, 23));
+QLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, QPoint at, QSize size = QSize(100, 23));
 // An explanatory label: wrapped, from the top left.
 QLabel* NoteLabel(QWidget* parent, const char* name, const QString& text, QPoint at, QSize size);
 // A single-line text box.

@@ -1,10 +1,10 @@
 #include "window/Form1.h"
 
-#include "startup/Artwork.h"
-#include "widgets/FlatButton.h"
+#include "files/QtFolderChooser.h"
 #include "running/MessageBoxSink.h"
 #include "running/PlatformInterpreter.h"
-#include "files/QtFolderChooser.h"
+#include "startup/Artwork.h"
+#include "widgets/FlatButton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -34,8 +34,8 @@ class Form1 : public QMainWindow, public CompileInputs {
 public:
     // What the window works with; every part left empty gets the real one.
     struct Parts {
-        std::unique_ptr<FolderChooser> browseFolder;   // the material folder chooser
-        std::unique_ptr<FolderChooser> vmtFolder;      // the output folder chooser
+        std::unique_ptr<FolderChooser> browseFolder;  // the material folder chooser
+        std::unique_ptr<FolderChooser> vmtFolder;     // the output folder chooser
         std::unique_ptr<MessageSink> messages;
         std::unique_ptr<CommandInterpreter> interpreter;
     };
@@ -110,7 +110,7 @@ private:
     QAction* exitMenuItem;
     QAction* menuItem2;
     QAction* texturePreviewMenuItem;
-    QPointer<TexturePreview> texturePreview;   // while the window is open
+    QPointer<TexturePreview> texturePreview;  // while the window is open
 
     // "Path to Materialsrc Folder".
     QLineEdit* texturePathBox;

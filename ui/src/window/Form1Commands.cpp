@@ -2,10 +2,10 @@
 #include "window/Form1.h"
 
 #include "compile/CompileCommand.h"
-#include "window/Controls.h"
+#include "compile/OptionsFileNote.h"
 #include "files/FolderListing.h"
 #include "files/FolderWatch.h"
-#include "compile/OptionsFileNote.h"
+#include "window/Controls.h"
 #include "window/about.h"
 
 #include <QCheckBox>
@@ -99,17 +99,17 @@ void Form1::button2_Click_1()
 void Form1::clearBtn_Click()
 {
     shaderComboBox->setEditText(kDefaultShader);
-    for (QComboBox* box : {baseTextureBox, surfaceComboBox, bumpMapBox, envMapBox, baseTexture2Box, bumpMap2Box,
-                           surfaceProp2Box}) {
+    for (QComboBox* box :
+         {baseTextureBox, surfaceComboBox, bumpMapBox, envMapBox, baseTexture2Box, bumpMap2Box, surfaceProp2Box}) {
         box->setCurrentIndex(-1);
         box->clearEditText();
     }
-    for (QLineEdit* box : {keyWordBox, detailBox, blendedNameBox, toolTextureBox, envMapMaskBox, detailTypeBox,
-                           envMapTintBox})
+    for (QLineEdit* box :
+         {keyWordBox, detailBox, blendedNameBox, toolTextureBox, envMapMaskBox, detailTypeBox, envMapTintBox})
         box->clear();
-    for (QCheckBox* box : {nolodBox, nomipBox, clampsBox, clamptBox, skyboxBox, nocompressBox, noniceBox, dxt5Box,
-                           createBlendedCheckBox, translucentCheckBox, envMapContrastCheckBox,
-                           envMapSaturationCheckBox, vtfCheck})
+    for (QCheckBox* box :
+         {nolodBox, nomipBox, clampsBox, clamptBox, skyboxBox, nocompressBox, noniceBox, dxt5Box, createBlendedCheckBox,
+          translucentCheckBox, envMapContrastCheckBox, envMapSaturationCheckBox, vtfCheck})
         box->setChecked(false);
     textureTransformCheckBox->setChecked(true);
     vmtCheck->setChecked(true);

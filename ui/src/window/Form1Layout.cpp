@@ -3,12 +3,12 @@
 #include "window/Form1.h"
 
 #include "startup/Artwork.h"
-#include "window/Controls.h"
+#include "startup/WidgetLook.h"
 #include "widgets/FlatButton.h"
 #include "widgets/HotTrackTabWidget.h"
 #include "widgets/PictureBox.h"
+#include "window/Controls.h"
 #include "window/Vocabulary.h"
-#include "startup/WidgetLook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,8 +60,8 @@ void Form1::InitializeComponent()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Matwright"));
     // A fixed single border with minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Look::Tahoma(false));
     Look::SetBackground(this, Look::WhiteSmoke);
 
@@ -196,8 +196,8 @@ void Form1::BuildCompileOptionsPage()
 
     groupBox3 = Group(page, "groupBox3", QStringLiteral("Vtex Compile Options"), {8, 8}, {632, 72});
     label11 = NoteLabel(groupBox3, "label11",
-                        QStringLiteral("The following parameters can be used by Vtex in the compile process."),
-                        {8, 16}, {448, 23});
+                        QStringLiteral("The following parameters can be used by Vtex in the compile process."), {8, 16},
+                        {448, 23});
     quietCompileCheck = CheckBox(groupBox3, "quietCompileCheck", QStringLiteral("No Pause"), {16, 40}, true);
 
     groupBox6 = Group(page, "groupBox6", QStringLiteral("TXT file Compile Options"), {8, 88}, {632, 136});
@@ -223,14 +223,14 @@ void Form1::BuildBlendingOptionsPage()
 
     createBlendedCheckBox =
         CheckBox(page, "createBlendedCheckBox", QStringLiteral("Create Blended VMT"), {16, 8}, false, {200, 24});
-    textureTransformCheckBox = CheckBox(page, "textureTransformCheckBox",
-                                        QStringLiteral("Use Default Base Texture Transform"), {264, 8}, true,
-                                        {296, 24});
+    textureTransformCheckBox =
+        CheckBox(page, "textureTransformCheckBox", QStringLiteral("Use Default Base Texture Transform"), {264, 8}, true,
+                 {296, 24});
 
     groupBox2 = Group(page, "groupBox2", QStringLiteral("Blended VMT Output Directory"), {16, 32}, {472, 64});
     blendedPathBox = TextBox(groupBox2, "blendedPathBox", {8, 16}, {312, 21});
-    button2 = Button(groupBox2, "button2", QStringLiteral("Set Output Directory"), Look::WhiteSmoke, {328, 16},
-                     {136, 20});
+    button2 =
+        Button(groupBox2, "button2", QStringLiteral("Set Output Directory"), Look::WhiteSmoke, {328, 16}, {136, 20});
     label9 = NoteLabel(groupBox2, "label9", QStringLiteral("Set this path to the directory you want your file saved."),
                        {8, 40}, {352, 16});
 

@@ -78,7 +78,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             drop->acceptProposedAction();
             // Once the drag has ended: taking the file may show a message box.
             if (event->type() == QEvent::Drop)
-                QMetaObject::invokeMethod(this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
             return true;
         }
         if (watched == this) {

@@ -1,9 +1,9 @@
 #include "window/about.h"
 
 #include "startup/Artwork.h"
+#include "startup/WidgetLook.h"
 #include "widgets/FlatButton.h"
 #include "widgets/PictureBox.h"
-#include "startup/WidgetLook.h"
 
 #include <QLabel>
 
@@ -26,8 +26,8 @@ about::about(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About Matwright"));
     // A fixed dialog border: a close box, no minimize or maximize.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(386, 229);
     setFont(Look::MicrosoftSansSerif(false));
     Look::SetBackground(this, Look::White);

@@ -42,7 +42,8 @@ void DiscardRows(RgbaImage& image, int firstRow, int endRow)
         return;
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(image.Row(firstRow));
-    const auto end = reinterpret_cast<std::uintptr_t>(image.Row(0)) + std::size_t(endRow) * std::size_t(image.width) * 4;
+    const auto end =
+        reinterpret_cast<std::uintptr_t>(image.Row(0)) + std::size_t(endRow) * std::size_t(image.width) * 4;
     const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
     if (first < last)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <sched.h>
 #elif defined(_WIN32)
-#include <bit>
 #include "base/WindowsApi.h"
+#include <bit>
 #endif
 
 namespace vtex {

@@ -1,16 +1,16 @@
 #include "driver/BatchRun.h"
 
-#include "vtex/CompileError.h"
+#include "base/PathText.h"
+#include "base/ThreadPool.h"
 #include "driver/CompileRun.h"
+#include "driver/MemoryBudget.h"
+#include "driver/TextureSource.h"
+#include "driver/TreeScan.h"
 #include "input/FileBytes.h"
 #include "input/ImageProbe.h"
-#include "driver/MemoryBudget.h"
-#include "vtex/OutputPlacement.h"
-#include "base/PathText.h"
-#include "driver/TextureSource.h"
-#include "base/ThreadPool.h"
-#include "driver/TreeScan.h"
 #include "output/VmtWriter.h"
+#include "vtex/CompileError.h"
+#include "vtex/OutputPlacement.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,12 +57,10 @@ public:
             PrintWarnings(entry.source, err_);
         switch (entry.outcome) {
         case Outcome::Compiled:
-            out_ << counter << entry.display << " \u2192 " << Shown(entry.place.vtf)
-                 << (material_ ? " + .vmt" : "") << std::endl;
+            out_ << counter << entry.display << " \u2192 " << Shown(entry.place.vtf) << (material_ ? " + .vmt" : "")
+                 << std::endl;
             break;
-        case Outcome::UpToDate:
-            out_ << counter << entry.display << ": up to date" << std::endl;
-            break;
+        case Outcome::UpToDate: out_ << counter << entry.display << ": up to date" << std::endl; break;
         case Outcome::Failed:
         case Outcome::Pending:
             err_ << counter << entry.display << ": error: " << FailureLine(entry) << std::endl;
@@ -178,8 +176,8 @@ std::uint64_t EstimateMemory(const TextureSource& source)
     const auto dimensions = ProbeImage(source.images.front());
     if (!dimensions)
         return 0;
-    const std::uint64_t image = std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 *
-                                (dimensions->hdr ? 4 : 1);
+    const std::uint64_t image =
+        std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 * (dimensions->hdr ? 4 : 1);
     return image * (2 * std::uint64_t(source.images.size()) + 1);
 }
 

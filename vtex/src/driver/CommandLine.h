@@ -16,7 +16,7 @@ struct CommandLine {
     bool strict = false;     // a key or value not understood in an options file fails the texture
     bool recursive = false;  // folders among the textures stand for every texture below them
     std::optional<std::string> shader;
-    MaterialParameters parameters;  // in the order given
+    MaterialParameters parameters;      // in the order given
     std::vector<std::string> textures;  // in the order given; the last argument is always one
 
     // One texture named directly compiles as the window runs it: always, with

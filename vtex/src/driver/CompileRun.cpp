@@ -1,14 +1,14 @@
 #include "driver/CompileRun.h"
 
-#include "output/AtomicFile.h"
+#include "base/PathText.h"
 #include "driver/BatchRun.h"
-#include "vtex/CompileError.h"
 #include "input/CompileOptions.h"
 #include "input/ImageLoader.h"
+#include "output/AtomicFile.h"
 #include "output/OutputCommit.h"
-#include "base/PathText.h"
-#include "pipeline/TextureCompiler.h"
 #include "output/VmtWriter.h"
+#include "pipeline/TextureCompiler.h"
+#include "vtex/CompileError.h"
 
 #include <algorithm>
 #include <array>
@@ -63,8 +63,8 @@ std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& poo
     for (const auto& file : source.images) {
         LoadedImage image = LoadImageFile(file, &pool);
         if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
-            throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
-                                         "; a cube map face must be square");
+            throw CompileError(
+                file, "the image is " + SizeText(image.Width(), image.Height()) + "; a cube map face must be square");
         if (!images.empty()) {
             const LoadedImage& first = images.front();
             const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
@@ -196,8 +196,7 @@ void CheckStrict(const TextureSource& source, const CommandLine& command)
 {
     const std::size_t count = source.options.warnings.size();
     if (command.strict && count > 0)
-        throw CompileError(source.optionsFile, std::to_string(count) +
-                                                   (count == 1 ? " line is" : " lines are") +
+        throw CompileError(source.optionsFile, std::to_string(count) + (count == 1 ? " line is" : " lines are") +
                                                    " not understood, and -strict makes that an error");
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/ThreadPool.h"
 #include "driver/CommandLine.h"
+#include "driver/TextureSource.h"
 #include "vtex/CompileError.h"
 #include "vtex/OutputPlacement.h"
-#include "driver/TextureSource.h"
-#include "base/ThreadPool.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "driver/TextureSource.h"
 
-#include "vtex/CompileError.h"
 #include "base/PathText.h"
+#include "vtex/CompileError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,8 +17,7 @@ namespace {
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -50,14 +49,13 @@ TextureSource Animation(TextureSource source, const std::string& stem, const Fol
         throw CompileError(source.optionsFile, "an animation needs both startframe and endframe");
     if (settings.endFrame < settings.startFrame)
         throw CompileError(source.optionsFile, "endframe " + std::to_string(settings.endFrame) +
-                                                   " comes before startframe " +
-                                                   std::to_string(settings.startFrame));
+                                                   " comes before startframe " + std::to_string(settings.startFrame));
     source.kind = TextureKind::Animation;
     for (int frame = settings.startFrame; frame <= settings.endFrame; ++frame) {
         const auto image = folder.FindImage(FrameName(stem, frame));
         if (!image)
-            throw CompileError(source.optionsFile, "frame " + FrameName(stem, frame) + " " + kImageKinds +
-                                                       " is not beside it");
+            throw CompileError(source.optionsFile,
+                               "frame " + FrameName(stem, frame) + " " + kImageKinds + " is not beside it");
         source.images.push_back(*image);
     }
     return source;
@@ -152,8 +150,10 @@ TextureSource ResolveTexture(const std::filesystem::path& input)
                                      [&](const char* suffix) { return folder.FindImage(stem + suffix).has_value(); });
     if (anyFace)
         return CubeMap(std::move(source), stem, folder);
-    throw CompileError(input, "there is no image " + stem + " " + kImageKinds + " beside it, no startframe and "
-                              "endframe for an animation, and no cube map faces " + stem + "rt ... " + stem + "dn");
+    throw CompileError(input, "there is no image " + stem + " " + kImageKinds +
+                                  " beside it, no startframe and "
+                                  "endframe for an animation, and no cube map faces " +
+                                  stem + "rt ... " + stem + "dn");
 }
 
 std::optional<std::vector<std::filesystem::path>> OwnTextureFiles(const std::filesystem::path& optionsFile,

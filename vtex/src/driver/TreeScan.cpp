@@ -1,8 +1,8 @@
 #include "driver/TreeScan.h"
 
-#include "input/CompileOptions.h"
 #include "base/PathText.h"
 #include "driver/TextureSource.h"
+#include "input/CompileOptions.h"
 
 #include <algorithm>
 #include <cctype>

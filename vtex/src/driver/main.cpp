@@ -1,8 +1,8 @@
 // vtex: compiles a texture image into a .vtf file and, on request, a .vmt
 // material that names it. See UsageText for the command line.
-#include "output/AtomicFile.h"
 #include "driver/CommandLine.h"
 #include "driver/CompileRun.h"
+#include "output/AtomicFile.h"
 
 #include <iostream>
 #include <string>

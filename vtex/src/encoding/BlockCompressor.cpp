@@ -67,8 +67,7 @@ int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
     return mask;
 }
 
-void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder,
-                   std::uint8_t* out)
+void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder, std::uint8_t* out)
 {
 #if VTEX_HAVE_SQUISH
     if (encoder == BlockEncoder::SquishRange || encoder == BlockEncoder::SquishCluster ||
@@ -88,8 +87,7 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
         RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
 }
 
-void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
-                      std::uint8_t* out)
+void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder, std::uint8_t* out)
 {
     const int blocksWide = std::max(1, (image.width + 3) / 4);
     std::uint8_t pixels[64];
@@ -147,8 +145,8 @@ void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder 
     });
 }
 
-std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,
-                                                      BlockFormat format, BlockEncoder encoder, ThreadPool& pool)
+std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images, BlockFormat format,
+                                                      BlockEncoder encoder, ThreadPool& pool)
 {
     std::vector<std::vector<std::uint8_t>> results(images.size());
     struct Job {

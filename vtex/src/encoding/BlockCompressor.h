@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vtex/Image.h"
 #include "base/ThreadPool.h"
+#include "vtex/Image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +20,11 @@ enum class BlockEncoder {
     SquishCluster,           // libsquish, cluster fit
     SquishIterativeCluster,  // libsquish, iterative cluster fit
 #endif
-    StbDxt,                  // stb_dxt
-    StbDxtHighQuality,       // stb_dxt with two refinement passes
-    StbDxtRefined,           // stb_dxt, then a search over the quantised colour endpoints
-    FitAndSearch,            // the compiler's: DXT1 colour from the principal axis, DXT5 colour from
-                             // stb_dxt's; a few far-apart colours fitted in order; then the same search
+    StbDxt,             // stb_dxt
+    StbDxtHighQuality,  // stb_dxt with two refinement passes
+    StbDxtRefined,      // stb_dxt, then a search over the quantised colour endpoints
+    FitAndSearch,       // the compiler's: DXT1 colour from the principal axis, DXT5 colour from
+                        // stb_dxt's; a few far-apart colours fitted in order; then the same search
 };
 
 constexpr BlockEncoder kDefaultEncoder = BlockEncoder::FitAndSearch;
@@ -45,7 +45,7 @@ void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder 
                        int endBlockRow, std::uint8_t* out, ThreadPool& pool);
 
 // Compresses several images (a mip chain) in one pass over the threads.
-std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images,
-                                                      BlockFormat format, BlockEncoder encoder, ThreadPool& pool);
+std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images, BlockFormat format,
+                                                      BlockEncoder encoder, ThreadPool& pool);
 
 }  // namespace vtex

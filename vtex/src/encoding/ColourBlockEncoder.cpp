@@ -328,7 +328,7 @@ constexpr IndexLanes kIndexLanes;
 // kept or zeroed by its entry, widened to 16 bits and added up. Entry k's
 // sums end in the 16-bit fields 0-3 of sum[k]: red, green, blue, count.
 __attribute__((target("sse2"), always_inline)) inline void SumFieldsSse2(const std::uint8_t rgba[64], int mask,
-                                                                        std::uint32_t indices, __m128i sum[4])
+                                                                         std::uint32_t indices, __m128i sum[4])
 {
     const __m128i colour = _mm_set1_epi32(0x00ffffff), one = _mm_set1_epi32(0x01000000);
     const __m128i bits = _mm_setr_epi32(1, 2, 4, 8), zero = _mm_setzero_si128();
@@ -343,15 +343,15 @@ __attribute__((target("sse2"), always_inline)) inline void SumFieldsSse2(const s
             _mm_load_si128(reinterpret_cast<const __m128i*>(kIndexLanes.lanes[(indices >> (8 * group)) & 0xff]));
         for (int k = 0; k < 4; ++k) {
             const __m128i taken = _mm_and_si128(pixels, _mm_cmpeq_epi32(entries, _mm_set1_epi32(k)));
-            sum[k] = _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
+            sum[k] =
+                _mm_add_epi16(sum[k], _mm_add_epi16(_mm_unpacklo_epi8(taken, zero), _mm_unpackhi_epi8(taken, zero)));
         }
     }
     for (int k = 0; k < 4; ++k)
         sum[k] = _mm_add_epi16(sum[k], _mm_srli_si128(sum[k], 8));
 }
 
-__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask,
-                                                        std::uint32_t indices)
+__attribute__((target("sse2"))) IndexSums SumByIndexSse2(const std::uint8_t rgba[64], int mask, std::uint32_t indices)
 {
     __m128i sum[4];
     SumFieldsSse2(rgba, mask, indices, sum);
@@ -388,8 +388,7 @@ __attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const 
     const __m128 top = _mm_setr_ps(float(kMax[0]), float(kMax[1]), float(kMax[2]), 0.0f);
     const auto quantise = [&](__m128 value) {
         value = _mm_max_ps(_mm_min_ps(value, _mm_set1_ps(255.0f)), _mm_setzero_ps());
-        return _mm_cvttps_epi32(
-            _mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(value, top), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
     };
     const __m128 vaa = _mm_set1_ps(aa), vbb = _mm_set1_ps(bb), vab = _mm_set1_ps(ab), vinv = _mm_set1_ps(inverse);
     const __m128i a0 = quantise(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(ax, vbb), _mm_mul_ps(bx, vab)), vinv));
@@ -404,9 +403,9 @@ __attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const 
         return _mm_cvtepi32_ps(_mm_or_si128(_mm_and_si128(six, wide), _mm_andnot_si128(six, five)));
     };
     const auto inRange = [&](__m128i code) {  // 0 <= code <= top, as a float mask
-        return _mm_castsi128_ps(_mm_andnot_si128(
-            _mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
-            _mm_set1_epi32(-1)));
+        return _mm_castsi128_ps(
+            _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi32(code, _mm_setzero_si128()), _mm_cmpgt_epi32(code, topCode)),
+                             _mm_set1_epi32(-1)));
     };
     __m128 twiceSum[4];
     for (int k = 0; k < 4; ++k)
@@ -436,9 +435,11 @@ __attribute__((target("sse2"), always_inline)) inline int RefitWindowSse2(const 
         const __m128 ea = valueA[i], eb = valueB[j];
         // Rounded down as the decoder does: a third by multiplying (exact for
         // these values, below 768), a half exactly.
-        const __m128 third = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(weightA, ea), eb), scale)));
+        const __m128 third =
+            _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(weightA, ea), eb), scale)));
         const __m128 twoThirds =
-            fourColour ? _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(ea, _mm_add_ps(eb, eb)), scale))) : third;
+            fourColour ? _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(ea, _mm_add_ps(eb, eb)), scale)))
+                       : third;
         return _mm_add_ps(_mm_add_ps(partA[i], partB[j]), _mm_add_ps(part(2, third), part(3, twoThirds)));
     };
 
@@ -585,8 +586,8 @@ std::optional<long long> Refit(const IndexSums& sums, bool fourColour, int q[2][
 // with the plain loop's products and sums in its order. The same numbers
 // as Refit(SumByIndex(...)), without the sums' trip through memory.
 __attribute__((target("sse2"))) std::optional<long long> RefitToIndicesSse2(const std::uint8_t rgba[64], int mask,
-                                                                             std::uint32_t indices, bool fourColour,
-                                                                             int q[2][3], int window)
+                                                                            std::uint32_t indices, bool fourColour,
+                                                                            int q[2][3], int window)
 {
     __m128i fields[4];
     SumFieldsSse2(rgba, mask, indices, fields);
@@ -663,7 +664,8 @@ void Extremes(const BlockPixels& pixels, const float mean[3], const float v[3], 
     for (int i = 0; i < 16; ++i) {
         if (pixels.weight[i] == 0.0f)
             continue;
-        const float t = (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
+        const float t =
+            (pixels.r[i] - mean[0]) * v[0] + (pixels.g[i] - mean[1]) * v[1] + (pixels.b[i] - mean[2]) * v[2];
         low = std::min(low, t);
         high = std::max(high, t);
     }
@@ -708,8 +710,10 @@ __attribute__((target("sse2"))) void MomentsSse2(const BlockPixels& pixels, floa
             case 2: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2)); break;
             default: w = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)); break;
             }
-            const __m128 x1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 0, 0, 0)), y1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 2, 1, 0));
-            const __m128 x2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 1)), y2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+            const __m128 x1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 0, 0, 0)),
+                         y1 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 2, 1, 0));
+            const __m128 x2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 1)),
+                         y2 = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
             low = _mm_add_ps(low, _mm_mul_ps(_mm_mul_ps(w, x1), y1));
             high = _mm_add_ps(high, _mm_mul_ps(_mm_mul_ps(w, x2), y2));
         }
@@ -721,13 +725,14 @@ __attribute__((target("sse2"))) void MomentsSse2(const BlockPixels& pixels, floa
 }
 
 __attribute__((target("sse2"))) void ExtremesSse2(const BlockPixels& pixels, const float mean[3], const float v[3],
-                                                 float& low, float& high)
+                                                  float& low, float& high)
 {
     __m128 least = _mm_set1_ps(1e30f), greatest = _mm_set1_ps(-1e30f);
     for (int group = 0; group < 4; ++group) {
         const __m128 t = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.r + 4 * group), _mm_set1_ps(mean[0])), _mm_set1_ps(v[0])),
-                       _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.g + 4 * group), _mm_set1_ps(mean[1])), _mm_set1_ps(v[1]))),
+            _mm_add_ps(
+                _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.r + 4 * group), _mm_set1_ps(mean[0])), _mm_set1_ps(v[0])),
+                _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.g + 4 * group), _mm_set1_ps(mean[1])), _mm_set1_ps(v[1]))),
             _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pixels.b + 4 * group), _mm_set1_ps(mean[2])), _mm_set1_ps(v[2])));
         const __m128 counted = _mm_cmpneq_ps(_mm_load_ps(pixels.weight + 4 * group), _mm_setzero_ps());
         least = _mm_min_ps(least, _mm_or_ps(_mm_and_ps(counted, t), _mm_andnot_ps(counted, _mm_set1_ps(1e30f))));
@@ -773,10 +778,10 @@ __attribute__((target("sse2"))) void PowerIterationSse2(const float cov[6], floa
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     __m128 axis = _mm_setr_ps(v[0], v[1], v[2], 0.0f);
     for (int iteration = 0; iteration < 4; ++iteration) {
-        const __m128 product = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(0, 0, 0, 0))),
-                       _mm_mul_ps(column1, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(1, 1, 1, 1)))),
-            _mm_mul_ps(column2, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(2, 2, 2, 2))));
+        const __m128 product =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(0, 0, 0, 0))),
+                                  _mm_mul_ps(column1, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(1, 1, 1, 1)))),
+                       _mm_mul_ps(column2, _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(2, 2, 2, 2))));
         const __m128 size = _mm_and_ps(product, magnitude);
         __m128 largest = _mm_max_ps(size, _mm_shuffle_ps(size, size, _MM_SHUFFLE(3, 0, 2, 1)));
         largest = _mm_max_ps(largest, _mm_shuffle_ps(size, size, _MM_SHUFFLE(3, 1, 0, 2)));
@@ -964,7 +969,8 @@ std::optional<long long> FitFewColours(const FewColours& few, const float axis[3
     for (int k = 0; k < few.count; ++k)
         order[std::size_t(k)] = k;
     for (int k = 1; k < few.count; ++k) {  // insertion sort: three at most
-        for (int j = k; j > 0 && along[std::size_t(order[std::size_t(j)])] < along[std::size_t(order[std::size_t(j - 1)])]; --j)
+        for (int j = k;
+             j > 0 && along[std::size_t(order[std::size_t(j)])] < along[std::size_t(order[std::size_t(j - 1)])]; --j)
             std::swap(order[std::size_t(j)], order[std::size_t(j - 1)]);
     }
 
@@ -1048,9 +1054,9 @@ struct SingleColourTables {
                 for (int value = 0; value < 256; ++value) {
                     for (int distance = 0;; ++distance) {
                         const int below = value - distance, above = value + distance;
-                        const int p = below >= 0 && pairOf[std::size_t(below)] >= 0 ? below
+                        const int p = below >= 0 && pairOf[std::size_t(below)] >= 0    ? below
                                       : above < 256 && pairOf[std::size_t(above)] >= 0 ? above
-                                                                                          : -1;
+                                                                                       : -1;
                         if (p < 0)
                             continue;
                         const int pair = pairOf[std::size_t(p)];

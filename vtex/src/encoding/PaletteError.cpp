@@ -162,8 +162,7 @@ __attribute__((target("avx2,fma"))) void Avx2PaletteErrorPair(const BlockPixels&
 // the earlier entry winning a tie, then the winners, the pair 0-1 winning a
 // tie. That is the first of the equally near entries, as the scalar loop
 // finds it.
-__attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixels& pixels,
-                                                                  const Palette& palette)
+__attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixels& pixels, const Palette& palette)
 {
     std::uint32_t low = 0, high = 0;
     for (int group = 0; group < 4; ++group) {
@@ -186,8 +185,7 @@ __attribute__((target("sse2"))) std::uint32_t Sse2NearestIndices(const BlockPixe
     return SpreadBits(low) | (SpreadBits(high) << 1);
 }
 
-__attribute__((target("avx2,fma"))) std::uint32_t Avx2NearestIndices(const BlockPixels& pixels,
-                                                                  const Palette& palette)
+__attribute__((target("avx2,fma"))) std::uint32_t Avx2NearestIndices(const BlockPixels& pixels, const Palette& palette)
 {
     std::uint32_t low = 0, high = 0;
     for (int half = 0; half < 2; ++half) {
@@ -230,12 +228,8 @@ bool SimdLevelRuns(SimdLevel level)
     switch (level) {
     case SimdLevel::Scalar: return true;
 #if VTEX_X86_KERNELS
-    case SimdLevel::Sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
-    case SimdLevel::Avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case SimdLevel::Sse2: __builtin_cpu_init(); return __builtin_cpu_supports("sse2");
+    case SimdLevel::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
     default: return false;
 #endif

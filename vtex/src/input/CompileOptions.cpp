@@ -1,7 +1,7 @@
 #include "input/CompileOptions.h"
 
-#include "input/FileBytes.h"
 #include "base/PathText.h"
+#include "input/FileBytes.h"
 
 #include <array>
 #include <cctype>

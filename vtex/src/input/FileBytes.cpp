@@ -1,7 +1,7 @@
 #include "input/FileBytes.h"
 
-#include "vtex/CompileError.h"
 #include "base/FileError.h"
+#include "vtex/CompileError.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,11 +1,11 @@
 #include "input/ImageLoader.h"
 
-#include "vtex/CompileError.h"
 #include "input/FileBytes.h"
 #include "input/PfmDecoder.h"
 #include "input/PixelDataCheck.h"
 #include "input/StbImage.h"
 #include "input/TgaBands.h"
+#include "vtex/CompileError.h"
 
 #include <stb/stb_image.h>
 
@@ -258,15 +258,14 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* 
 {
     if (LooksLikePfm(data, size))
         return DecodeHdr(data, size);
-    if (const auto tga = SniffFormat(data, size) == ContainerFormat::Tga ? FindTgaPixels(data, size, size)
-                                                                         : std::nullopt) {
+    if (const auto tga =
+            SniffFormat(data, size) == ContainerFormat::Tga ? FindTgaPixels(data, size, size) : std::nullopt) {
         int width = 0, height = 0;
         CheckHeader(data, 18, width, height);
         ThreadPool single(1);
         return DecodeTgaBands(
-            *tga, [&](std::uint64_t offset, std::size_t count, std::uint8_t* out) {
-                std::memcpy(out, data + offset, count);
-            },
+            *tga,
+            [&](std::uint64_t offset, std::size_t count, std::uint8_t* out) { std::memcpy(out, data + offset, count); },
             pool ? *pool : single);
     }
     return FinishImage(DecodePixels(data, size));

@@ -121,11 +121,10 @@ FloatImage DecodePfm(const std::uint8_t* data, std::size_t size)
         float* out = image.Row(image.height - 1 - row);  // stored bottom first
         for (int x = 0; x < image.width; ++x, out += 4) {
             for (int c = 0; c < channels; ++c, in += 4) {
-                const std::uint32_t bits =
-                    littleEndian ? std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 |
-                                       std::uint32_t(in[3]) << 24
-                                 : std::uint32_t(in[3]) | std::uint32_t(in[2]) << 8 | std::uint32_t(in[1]) << 16 |
-                                       std::uint32_t(in[0]) << 24;
+                const std::uint32_t bits = littleEndian ? std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 |
+                                                              std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24
+                                                        : std::uint32_t(in[3]) | std::uint32_t(in[2]) << 8 |
+                                                              std::uint32_t(in[1]) << 16 | std::uint32_t(in[0]) << 24;
                 out[c] = Sanitise(std::bit_cast<float>(bits) * factor);
             }
             if (channels == 1)

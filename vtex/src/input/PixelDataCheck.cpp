@@ -66,8 +66,8 @@ PixelDataLayout InspectTga(const std::uint8_t* data, std::size_t size)
     const bool indexed = colourMapType == 1;
     const unsigned baseType = imageType & 7;
     const bool rle = imageType >= 8;
-    if (colourMapType > 1 || (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 &&
-                              imageType != 10 && imageType != 11))
+    if (colourMapType > 1 ||
+        (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 && imageType != 11))
         return layout;
     if (indexed != (baseType == 1) || width == 0 || height == 0)
         return layout;
@@ -201,8 +201,9 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
     if (largest >= std::uint64_t(entries))
         layout.problem = "the BMP file is corrupt: its pixels use colours that its palette lacks";
     else if (largest >= std::uint64_t(entriesRead))
-        layout.problem = "the BMP file cannot be read: its pixels use the last four colours of a 12-byte-header "
-                         "palette; save it as a Windows BMP";
+        layout.problem =
+            "the BMP file cannot be read: its pixels use the last four colours of a 12-byte-header "
+            "palette; save it as a Windows BMP";
     return layout;
 }
 
@@ -277,8 +278,9 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
     if (depth == 16) {
         // The decoder takes each 16-bit channel's run-length data for half as
         // many 8-bit values: the image would come out scrambled.
-        layout.problem = "the PSD file's 16-bit channels are run-length compressed, which cannot be read: "
-                         "save it with 8 bits per channel";
+        layout.problem =
+            "the PSD file's 16-bit channels are run-length compressed, which cannot be read: "
+            "save it with 8 bits per channel";
         return layout;
     }
     // A byte count for every row of every channel comes first.

@@ -36,7 +36,7 @@ __attribute__((target("ssse3"))) int ShuffleBgrRow(const std::uint8_t* in, int w
 }
 
 __attribute__((target("ssse3"))) int ShuffleBgraRow(const std::uint8_t* in, int width, std::uint8_t* out,
-                                                   bool& transparent, bool& partial)
+                                                    bool& transparent, bool& partial)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
@@ -79,8 +79,7 @@ bool ShuffleRuns()
 
 }  // namespace
 
-std::optional<TgaPixelLayout> FindTgaPixels(const std::uint8_t* header, std::size_t headerSize,
-                                            std::uintmax_t fileSize)
+std::optional<TgaPixelLayout> FindTgaPixels(const std::uint8_t* header, std::size_t headerSize, std::uintmax_t fileSize)
 {
     if (headerSize < 18)
         return std::nullopt;

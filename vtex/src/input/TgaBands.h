@@ -1,7 +1,7 @@
 #pragma once
 
-#include "input/ImageLoader.h"
 #include "base/ThreadPool.h"
+#include "input/ImageLoader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "output/AtomicFile.h"
 
-#include "vtex/CompileError.h"
 #include "base/FileError.h"
 #include "base/PathText.h"
+#include "vtex/CompileError.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,11 +18,11 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "base/WindowsApi.h"
+#include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include "base/WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

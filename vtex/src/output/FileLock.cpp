@@ -1,7 +1,7 @@
 #include "output/FileLock.h"
 
-#include "vtex/CompileError.h"
 #include "base/FileError.h"
+#include "vtex/CompileError.h"
 
 #include <cerrno>
 #include <system_error>
@@ -53,8 +53,8 @@ FileLock::FileLock(std::filesystem::path lockFile, const std::function<void()>& 
             if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
                 const DWORD error = GetLastError();
                 CloseHandle(handle);
-                throw CompileError(file_, "cannot lock the file: " +
-                                              std::error_code(int(error), std::system_category()).message());
+                throw CompileError(
+                    file_, "cannot lock the file: " + std::error_code(int(error), std::system_category()).message());
             }
         }
         FILE_STANDARD_INFO info{};
@@ -81,7 +81,8 @@ namespace {
 
 bool SameFile(int descriptor, const std::filesystem::path& path)
 {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return fstat(descriptor, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }

@@ -1,7 +1,7 @@
 #include "output/OutputCommit.h"
 
-#include "output/FileLock.h"
 #include "base/PathText.h"
+#include "output/FileLock.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "vtex/OutputPlacement.h"
 
-#include "vtex/CompileError.h"
 #include "base/FileError.h"
 #include "base/PathText.h"
+#include "vtex/CompileError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +14,7 @@ namespace {
 
 std::string LowerAscii(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 

@@ -120,9 +120,9 @@ std::size_t VtfLayout::LevelImageSize(int level) const
     return ImageSize(header_.format, std::max(1, header_.width >> level), std::max(1, header_.height >> level));
 }
 
-std::vector<std::span<const std::uint8_t>> VtfFilePieces(
-    const std::array<std::uint8_t, kVtfHeaderSize>& header, std::span<const std::uint8_t> thumbnail,
-    const std::vector<std::vector<std::uint8_t>>& levels)
+std::vector<std::span<const std::uint8_t>> VtfFilePieces(const std::array<std::uint8_t, kVtfHeaderSize>& header,
+                                                         std::span<const std::uint8_t> thumbnail,
+                                                         const std::vector<std::vector<std::uint8_t>>& levels)
 {
     std::vector<std::span<const std::uint8_t>> pieces;
     pieces.emplace_back(header);

@@ -89,8 +89,8 @@ private:
 // The file's pieces in order: header, thumbnail, then the mip levels from the
 // smallest to the largest. levels holds them largest first, each with all its
 // frames and faces.
-std::vector<std::span<const std::uint8_t>> VtfFilePieces(
-    const std::array<std::uint8_t, kVtfHeaderSize>& header, std::span<const std::uint8_t> thumbnail,
-    const std::vector<std::vector<std::uint8_t>>& levels);
+std::vector<std::span<const std::uint8_t>> VtfFilePieces(const std::array<std::uint8_t, kVtfHeaderSize>& header,
+                                                         std::span<const std::uint8_t> thumbnail,
+                                                         const std::vector<std::vector<std::uint8_t>>& levels);
 
 }  // namespace vtex

@@ -11,7 +11,7 @@ std::uint16_t FloatToHalf(float value)
     bits ^= sign;
     constexpr std::uint32_t kInfinity = 255u << 23;
     constexpr std::uint32_t kFirstTooLarge = (127u + 16u) << 23;  // 65536: rounds to infinity
-    constexpr std::uint32_t kSmallestNormal = 113u << 23;          // 2^-14
+    constexpr std::uint32_t kSmallestNormal = 113u << 23;         // 2^-14
     std::uint16_t half;
     if (bits >= kFirstTooLarge) {
         half = bits > kInfinity ? 0x7e00 : 0x7c00;

@@ -1,7 +1,7 @@
 #include "pipeline/MipChain.h"
 
-#include "vtex/ColorSpace.h"
 #include "pipeline/MipFilterRows.h"
+#include "vtex/ColorSpace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,9 +206,9 @@ void FilterDown(int sourceWidth, int sourceHeight, int targetWidth, int targetHe
         for (int y = rowBegin; y < rowEnd; ++y) {
             const std::size_t firstTapOfRow = std::size_t(y) * vertical.tapsPerOutput;
             for (std::size_t k = 0; k < rows.size(); ++k) {
-                const std::size_t slot = std::size_t(
-                    std::find(sourceRows.begin(), sourceRows.end(), vertical.index[firstTapOfRow + k]) -
-                    sourceRows.begin());
+                const std::size_t slot =
+                    std::size_t(std::find(sourceRows.begin(), sourceRows.end(), vertical.index[firstTapOfRow + k]) -
+                                sourceRows.begin());
                 rows[k] = across + slot * rowFloats;
             }
             kernels.down(rows.data(), vertical.weight.data() + firstTapOfRow, vertical.tapsPerOutput, rowFloats, sum);
@@ -377,7 +377,8 @@ std::array<float, 3> Average(const Image& image, ThreadPool& pool, const RowSum&
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
 #endif
-std::array<std::int64_t, 3> SumRowUnits(const std::uint8_t* p, int width, const std::int64_t* units)
+std::array<std::int64_t, 3>
+SumRowUnits(const std::uint8_t* p, int width, const std::int64_t* units)
 {
     std::int64_t r = 0, g = 0, b = 0;
     for (int x = 0; x < width; ++x, p += 4) {
@@ -392,14 +393,12 @@ std::array<std::int64_t, 3> SumRowUnits(const std::uint8_t* p, int width, const 
 
 }  // namespace
 
-std::vector<RgbaImage> BuildMipChain(RgbaImage level0, int levelCount, const MipSettings& settings,
-                                     ThreadPool& pool)
+std::vector<RgbaImage> BuildMipChain(RgbaImage level0, int levelCount, const MipSettings& settings, ThreadPool& pool)
 {
     return BuildChain(std::move(level0), levelCount, settings, pool);
 }
 
-std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const MipSettings& settings,
-                                      ThreadPool& pool)
+std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const MipSettings& settings, ThreadPool& pool)
 {
     return BuildChain(std::move(level0), levelCount, settings, pool);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vtex/Image.h"
-#include "encoding/PaletteError.h"
 #include "base/ThreadPool.h"
+#include "encoding/PaletteError.h"
+#include "vtex/Image.h"
 
 #include <array>
 #include <utility>
@@ -56,15 +56,12 @@ FloatImage Downsample(const FloatImage& source, const MipSettings& settings, Thr
 
 // Builds levels 1 .. levelCount-1 below the given level 0, largest first; the
 // result holds level 0 at index 0.
-std::vector<RgbaImage> BuildMipChain(RgbaImage level0, int levelCount, const MipSettings& settings,
-                                     ThreadPool& pool);
-std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const MipSettings& settings,
-                                      ThreadPool& pool);
+std::vector<RgbaImage> BuildMipChain(RgbaImage level0, int levelCount, const MipSettings& settings, ThreadPool& pool);
+std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const MipSettings& settings, ThreadPool& pool);
 
 // Average colour in linear light, R G B, 0 to 1. For data (colour other than
 // Srgb) the bytes themselves are averaged.
-std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool,
-                                         MipColour colour = MipColour::Srgb);
+std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool, MipColour colour = MipColour::Srgb);
 std::array<float, 3> AverageLinearColour(const FloatImage& image, ThreadPool& pool);
 
 }  // namespace vtex

@@ -65,8 +65,7 @@ struct Avx2AcrossWeights {
     __m256 lowHalf, highHalf;
 };
 
-__attribute__((target("avx2"))) inline __m256 Avx2AcrossPair(const float* p, const Avx2AcrossWeights& weights,
-                                                             int taps)
+__attribute__((target("avx2"))) inline __m256 Avx2AcrossPair(const float* p, const Avx2AcrossWeights& weights, int taps)
 {
     __m256 sum = _mm256_add_ps(_mm256_setzero_ps(),
                                _mm256_and_ps(_mm256_mul_ps(weights.w[0], _mm256_loadu_ps(p)), weights.lowHalf));
@@ -76,8 +75,8 @@ __attribute__((target("avx2"))) inline __m256 Avx2AcrossPair(const float* p, con
         sum, _mm256_and_ps(_mm256_mul_ps(weights.w[taps], _mm256_loadu_ps(p + 4 * taps)), weights.highHalf));
 }
 
-__attribute__((target("avx2"))) void Avx2Across(const float* linear, int begin, int end, const float* weight,
-                                                int taps, int firstTap, float* out)
+__attribute__((target("avx2"))) void Avx2Across(const float* linear, int begin, int end, const float* weight, int taps,
+                                                int firstTap, float* out)
 {
     int x = begin;
     if (taps <= kAvx2AcrossMaxTaps) {

@@ -15,8 +15,7 @@ struct MipFilterKernels {
     // Output pixels [begin, end) of a row filtered across: pixel x is the sum
     // of weight[k] times RGBA pixel 2x + firstTap + k of `linear`, for k below
     // taps, every one of them inside the row.
-    void (*across)(const float* linear, int begin, int end, const float* weight, int taps, int firstTap,
-                   float* out);
+    void (*across)(const float* linear, int begin, int end, const float* weight, int taps, int firstTap, float* out);
     // sum[i] = 0 + weight[0] * rows[0][i] + ... + weight[taps - 1] * rows[taps - 1][i],
     // added in that order, for i below count.
     void (*down)(const float* const* rows, const float* weight, int taps, std::size_t count, float* sum);

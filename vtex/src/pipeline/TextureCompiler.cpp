@@ -1,10 +1,10 @@
 #include "pipeline/TextureCompiler.h"
 
-#include "pipeline/AlphaCoverage.h"
 #include "encoding/BlockCompressor.h"
-#include "vtex/ColorSpace.h"
+#include "pipeline/AlphaCoverage.h"
 #include "pipeline/HalfFloat.h"
 #include "pipeline/MipChain.h"
+#include "vtex/ColorSpace.h"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +58,7 @@ std::uint32_t ChooseFlags(AlphaKind alpha, const CompileSettings& settings)
 
 // Which levels of the full chain a texture stores.
 struct LevelPlan {
-    int skipped = 0;    // levels above the largest stored one (maxwidth, maxheight)
+    int skipped = 0;  // levels above the largest stored one (maxwidth, maxheight)
     int stored = 1;
     int thumbnail = 0;  // the thumbnail's level, counted from the largest stored one
     int Built() const { return skipped + std::max(stored, thumbnail + 1); }
@@ -183,14 +183,14 @@ std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& leve
     const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
     const int blockRows = std::max(1, (level0.height + 3) / 4);
     // The last rows of level 1 read the first ones of level 0 when the filter wraps.
-    const int keptAtTop = std::max(0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second -
-                                          level0.height);
+    const int keptAtTop = std::max(
+        0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second - level0.height);
     int compressed = 0, discarded = keptAtTop;
     for (int row = 0; row < level1.height; row += bandRows) {
         const int end = std::min(level1.height, row + bandRows);
         DownsampleRows(level0, mips, pool, level1, row, end);
-        const int stillRead = end == level1.height ? level0.height
-                                                   : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
+        const int stillRead =
+            end == level1.height ? level0.height : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
         const int upTo = end == level1.height ? blockRows : std::max(compressed, stillRead / 4);
         blocks.resize(std::size_t(upTo) * rowBytes);
         CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
@@ -268,9 +268,8 @@ EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& pl
     } else {
         const bool withAlpha = format == VtfFormat::Bgra8888;
         result.levels.resize(stored.size());
-        pool.Run(stored.size(), [&](std::size_t level) {
-            result.levels[level] = Uncompressed(*stored[level], withAlpha);
-        });
+        pool.Run(stored.size(),
+                 [&](std::size_t level) { result.levels[level] = Uncompressed(*stored[level], withAlpha); });
     }
     return result;
 }
@@ -363,8 +362,7 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
         const bool first = i == 0;
         EncodedImage encoded =
             hdr ? EncodeHdrImage(std::move(images[i].hdr), plan, mips, first, pool)
-                : EncodeImage(std::move(images[i].image), header.format, plan, mips, settings, first, pool,
-                              {sink, i});
+                : EncodeImage(std::move(images[i].image), header.format, plan, mips, settings, first, pool, {sink, i});
         if (first)
             sink.Thumbnail(std::move(encoded.thumbnail));
         for (std::size_t level = 0; level < encoded.levels.size(); ++level)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "input/CompileOptions.h"
-#include "vtex/SourceImage.h"
 #include "base/ThreadPool.h"
+#include "input/CompileOptions.h"
 #include "output/VtfWriter.h"
+#include "vtex/SourceImage.h"
 
 #include <cstdint>
 #include <span>

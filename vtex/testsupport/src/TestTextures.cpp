@@ -92,7 +92,7 @@ RgbaImage MakeBrickTexture(int width, int height)
             const float colPos = u * 4.0f + (course % 2 ? 0.5f : 0.0f);
             const int brick = int(std::floor(colPos));
             const float fy = rowPos - float(course), fx = colPos - float(brick);
-            const float edge = std::min({fy, 1.0f - fy, (fx) * 2.0f, (1.0f - fx) * 2.0f});
+            const float edge = std::min({fy, 1.0f - fy, (fx)*2.0f, (1.0f - fx) * 2.0f});
             const float mortar = 1.0f - SmoothStep(0.03f, 0.06f, edge + 0.02f * Fractal(u, v, 32, 3, 7));
 
             const std::uint32_t id = Hash(brick & 3, course, 99);
@@ -317,8 +317,8 @@ RgbaImage MakeFoliageTexture(int width, int height)
 std::vector<std::uint8_t> EncodePfm(const std::vector<float>& values, int width, int height, bool grey, float scale)
 {
     char header[96];
-    const int length = std::snprintf(header, sizeof header, "%s\n%d %d\n%g\n", grey ? "Pf" : "PF", width, height,
-                                     double(scale));
+    const int length =
+        std::snprintf(header, sizeof header, "%s\n%d %d\n%g\n", grey ? "Pf" : "PF", width, height, double(scale));
     std::vector<std::uint8_t> bytes(header, header + length);
     const int channels = grey ? 1 : 3;
     for (int row = height - 1; row >= 0; --row) {

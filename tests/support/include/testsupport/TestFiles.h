@@ -22,8 +22,8 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes)
 
 inline bool WriteExecutable(const QString& path, const QByteArray& bytes)
 {
-    return WriteFile(path, bytes)
-           && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
+    return WriteFile(path, bytes) &&
+           QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeUser);
 }
 
 // Points the user's data folder, where Matwright notes the compiles in

@@ -5,8 +5,8 @@
 #include <QThread>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #endif
 
 // Whether the process `pid` is gone (or only a zombie waiting to be reaped)

@@ -9,18 +9,18 @@ namespace vtex::test {
 
 // Texture-like test images, the same for the same size: detail at several
 // scales, soft gradients and hard edges, not flat noise.
-RgbaImage MakeBrickTexture(int width, int height);   // opaque brick wall with moss and light
-RgbaImage MakeDecalTexture(int width, int height);   // grime decal whose alpha fades from opaque to clear
+RgbaImage MakeBrickTexture(int width, int height);  // opaque brick wall with moss and light
+RgbaImage MakeDecalTexture(int width, int height);  // grime decal whose alpha fades from opaque to clear
 
-RgbaImage MakeNormalMap(int width, int height);      // tangent-space normals of a bumpy, tiling surface
-RgbaImage MakeFoliageTexture(int width, int height); // leaves and thin twigs, hard-edged alpha for alpha testing
+RgbaImage MakeNormalMap(int width, int height);       // tangent-space normals of a bumpy, tiling surface
+RgbaImage MakeFoliageTexture(int width, int height);  // leaves and thin twigs, hard-edged alpha for alpha testing
 
 // The four kinds of image that the benchmark sets encoders against, each hard
 // in its own way: no two neighbours alike; smooth ramps where every step of
 // quantisation shows; flat areas cut by hard edges, thin lines and glyphs; and
 // alpha that ramps smoothly across colour that does too.
 RgbaImage MakeNoiseImage(int width, int height);
-RgbaImage MakeGradientImage(int width, int height);   // photo-like: sky, sun glow, hills, fine grain
+RgbaImage MakeGradientImage(int width, int height);  // photo-like: sky, sun glow, hills, fine grain
 RgbaImage MakeEdgesAndTextImage(int width, int height);
 RgbaImage MakeAlphaGradientImage(int width, int height);
 

@@ -9,9 +9,9 @@ namespace vtex::test {
 
 // The forms in which image editors write TGA files.
 enum class TgaPixels {
-    Grey8,       // grey from the red channel
-    GreyAlpha16, // grey and alpha
-    Rgb555,      // 16-bit colour, 5 bits a channel
+    Grey8,        // grey from the red channel
+    GreyAlpha16,  // grey and alpha
+    Rgb555,       // 16-bit colour, 5 bits a channel
     Rgb24,
     Rgba32,
 };
@@ -19,7 +19,7 @@ enum class TgaPixels {
 struct TgaForm {
     TgaPixels pixels = TgaPixels::Rgb24;
     bool runLength = false;
-    bool topOrigin = false;   // rows stored top first (else bottom first, the default of the format)
+    bool topOrigin = false;  // rows stored top first (else bottom first, the default of the format)
     bool rightToLeft = false;
 };
 
