@@ -10,7 +10,7 @@ packages=(
   # The window's fonts: Tahoma and MS Sans Serif (fonts-wine), a face with
   # Arial's metrics for the About dialog, a fixed-pitch one for compiler output.
   fonts-wine fonts-liberation2 fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64
 )
 # Extra packages a caller asks for (the benchmarks want nvcompress and ImageMagick, screenshots Xvfb).

@@ -5,6 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
@@ -12,7 +13,7 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 build() {  # build DIR [cmake options...]
   local dir="$1"; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
 }
 
