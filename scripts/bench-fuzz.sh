@@ -8,7 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 build="${MATWRIGHT_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target fuzzers >/dev/null
 exec "$root/scripts/fuzz.sh" "$build" "${1:-300}"

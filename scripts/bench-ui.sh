@@ -14,7 +14,7 @@ if [ "${1:-}" = "--readme" ]; then readme=yes; shift; fi
 build="${1:-$root/build}"
 "$root/scripts/install-deps.sh" xvfb xauth
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_BENCHMARKS=ON >/dev/null
+cmake -S "$root" --preset dev -B "$build" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target bench_ui_startup bench_set_material_path \
   bench_texture_preview >/dev/null
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the texture compiler and its tree benchmark (Release, in build-vtex)
+# Builds the texture compiler and its tree benchmark (Release, in build-bench)
 # when needed and compiles a generated tree of 300 textures: one vtex run per
 # texture against one tree run (vtex -r), on all CPUs and on two (taskset).
 #   scripts/bench-vtex-tree.sh [--readme] [--textures N] [--runs N] [--cpus LIST]... [--keep]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the texture compiler and its benchmark (Release, in build-vtex) when
+# Builds the texture compiler and its benchmark (Release, in build-bench) when
 # needed and runs the benchmark against nvcompress, ImageMagick, libsquish and
 # stb_dxt, on all CPUs and on two; it ends with the README's table.
 #   scripts/bench-vtex.sh [--readme] [--size N] [--runs N] [--keep] [--no-8192]

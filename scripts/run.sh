@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset dev >/dev/null
 cmake --build "$root/build" --parallel "$(nproc)" --target matwright vtex
 
 export sourcesdk="${sourcesdk:-$root/build/sdk}"

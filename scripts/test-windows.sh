@@ -12,14 +12,12 @@ build="${1:-$root/build}"
 jobs="$(nproc)"
 
 cross="$root/build-mingw"
-cmake -S "$root/vtex" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root/vtex" --preset windows >/dev/null
 cmake --build "$cross" --parallel "$jobs"
 exe="$cross/sdk/bin/vtex.exe"
 # Matwright's own code for Windows that needs no Qt.
 native="$root/build-mingw-native"
-cmake -S "$root/tests/windows/native" -B "$native" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root/tests/windows/native" --preset windows >/dev/null
 cmake --build "$native" --parallel "$jobs"
 
 # The rest of Matwright needs Qt, which has no MinGW build here: check at

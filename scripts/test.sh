@@ -9,24 +9,19 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-export CTEST_OUTPUT_ON_FAILURE=1
+cd "$root"  # the builds are the presets of CMakePresets.json
 
-build() {  # build DIR [cmake options...]
-  local dir="$1"; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" --parallel "$jobs"
+build() {  # build PRESET
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" --parallel "$jobs"
 }
 
-build "$root/build"
-ctest --test-dir "$root/build" --parallel "$jobs" --timeout 600
+build dev
+ctest --preset dev --parallel "$jobs"
 "$root/scripts/test-windows.sh" "$root/build"
 
-build "$root/build-sanitize" -DMATWRIGHT_SANITIZE=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-  ctest --test-dir "$root/build-sanitize" --parallel "$jobs" --timeout 900
+build sanitize
+ctest --preset sanitize --parallel "$jobs"
 
-cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATWRIGHT_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$root/build-fuzz" --parallel "$jobs" --target fuzzers
+build fuzz
 "$root/scripts/fuzz.sh" "$root/build-fuzz" "${MATWRIGHT_FUZZ_SECONDS:-60}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the texture compiler and one of its benchmarks (Release, in
-# build-vtex) when needed and runs it; with --readme the table it prints after
+# Builds the texture compiler and one of its benchmarks (the "bench" preset:
+# Release, in build-bench) when needed and runs it; with --readme the table it prints after
 # "For the README" replaces that benchmark's section of README.md.
 #   scripts/vtex-bench-run.sh TARGET SECTION [--readme] [BENCHMARK OPTIONS...]
 set -euo pipefail
@@ -11,9 +11,9 @@ shift 2
 readme=no
 if [ "${1:-}" = "--readme" ]; then readme=yes; shift; fi
 
-build="${VTEX_BENCH_BUILD_DIR:-$root/build-vtex}"
+build="${VTEX_BENCH_BUILD_DIR:-$root/build-bench}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATWRIGHT_BENCHMARKS=ON >/dev/null
+  cmake -S "$root" --preset bench -B "$build" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" --target vtex "$target" >/dev/null
 

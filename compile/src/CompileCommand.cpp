@@ -21,16 +21,16 @@ const QString kError = QStringLiteral("Error");
 struct Request {
     explicit Request(const CompileInputs& inputs)
     {
-        for (int i = 0; i <= static_cast<int>(TextInput::EnvMapTint); ++i)
+        for (int i = 0; i < kTextInputCount; ++i)
             texts[i] = inputs.Text(static_cast<TextInput>(i));
-        for (int i = 0; i <= static_cast<int>(CheckInput::Dxt5); ++i)
+        for (int i = 0; i < kCheckInputCount; ++i)
             checks[i] = inputs.CheckState(static_cast<CheckInput>(i));
     }
     const QString& operator[](TextInput input) const { return texts[static_cast<int>(input)]; }
     int operator[](CheckInput input) const { return checks[static_cast<int>(input)]; }
 
-    QString texts[static_cast<int>(TextInput::EnvMapTint) + 1];
-    int checks[static_cast<int>(CheckInput::Dxt5) + 1] = {};
+    QString texts[kTextInputCount];
+    int checks[kCheckInputCount] = {};
 };
 
 // Shows the message when the check fails; returns whether it passed.

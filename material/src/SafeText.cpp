@@ -17,11 +17,6 @@ QString UncarriedCharacter(const QString& value)
     return QString();
 }
 
-bool CanCarrySafely(const QString& value)
-{
-    return UncarriedCharacter(value).isEmpty();
-}
-
 bool RefuseUnsafeValues(const QString& path, const QStringList& values, MessageSink& messages)
 {
     for (const QString& value : values) {

@@ -22,6 +22,8 @@ enum class TextInput {
     EnvMapMask,    // envMapMaskBox
     EnvMapTint,    // envMapTintBox
 };
+// How many texts there are: a new one goes in the list above and counts here.
+constexpr int kTextInputCount = 17;
 
 // The check boxes that the Compile command reads.
 enum class CheckInput {
@@ -42,6 +44,8 @@ enum class CheckInput {
     NoNice,            // noniceBox
     Dxt5,              // dxt5Box
 };
+// How many check boxes there are: a new one goes in the list above and counts here.
+constexpr int kCheckInputCount = 16;
 
 // Read access to the window's controls; the window fills it, a test fakes it.
 class CompileInputs {

@@ -5,10 +5,8 @@
 
 // A value that holds a double quote, a line break or a NUL character can
 // neither be carried on a batch line nor inside a quoted material value (nor
-// in a file name) without changing its meaning.
-bool CanCarrySafely(const QString& value);
-
-// What in `value` cannot be carried ("a double quote"); empty when it can.
+// in a file name) without changing its meaning. What in `value` cannot be
+// carried ("a double quote"); empty when it can.
 QString UncarriedCharacter(const QString& value);
 
 class MessageSink;
