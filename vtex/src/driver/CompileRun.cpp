@@ -9,6 +9,7 @@
 #include "output/VmtWriter.h"
 #include "pipeline/TextureCompiler.h"
 #include "vtex/CompileError.h"
+#include "vtf/FormatTable.h"
 
 #include <algorithm>
 #include <array>
@@ -226,7 +227,7 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
     CompileTexture(std::move(images), source.Faces(), options.settings, pool, sink);
     const VtfHeader& header = sink.Header();
     const std::size_t vtfSize = sink.Finish();
-    details << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
+    details << "  texture:  " << vtf::Facts(header.format).name << ", " << int(header.mipCount)
             << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
             << std::endl;
 

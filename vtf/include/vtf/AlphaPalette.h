@@ -1,0 +1,69 @@
+#pragma once
+
+// The palette of a DXT5 alpha block, which ATI1N and ATI2N use for each of
+// their channels too: two endpoint bytes a0 and a1, then a 3-bit index for
+// each of the 16 texels. With a0 > a1 the eight values are a0, a1 and six
+// steps between them; otherwise a0, a1, four steps between them, 0 and 255.
+// A value between the endpoints is a fraction rounded down.
+
+#include <cstdint>
+
+namespace vtf {
+
+enum class AlphaSteps : std::uint32_t {
+    Seven = 7,  // a0 > a1
+    Five = 5,   // a0 <= a1, with 0 and 255 at indices 6 and 7
+};
+
+constexpr AlphaSteps AlphaStepsOf(std::uint32_t a0, std::uint32_t a1)
+{
+    return a0 > a1 ? AlphaSteps::Seven : AlphaSteps::Five;
+}
+
+// A palette value before rounding: sum / steps.
+struct AlphaFraction {
+    std::uint32_t sum, steps;
+};
+
+// Value `index` (0 to 7) of a palette whose endpoints a0 and a1 make `mode`.
+template <AlphaSteps mode>
+constexpr AlphaFraction AlphaPaletteFraction(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    constexpr std::uint32_t steps = std::uint32_t(mode);
+    if (mode == AlphaSteps::Five && index >= 6)
+        return {index == 6 ? 0u : 255u, 1};
+    // Index 0 is a0, 1 is a1, and 2 on are the steps from a0 towards a1.
+    const std::uint32_t towardsA1 = index == 0 ? 0 : index == 1 ? steps : index - 1;
+    return {(steps - towardsA1) * a0 + towardsA1 * a1, steps};
+}
+
+constexpr AlphaFraction AlphaPaletteFraction(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    return AlphaStepsOf(a0, a1) == AlphaSteps::Seven ? AlphaPaletteFraction<AlphaSteps::Seven>(a0, a1, index)
+                                                     : AlphaPaletteFraction<AlphaSteps::Five>(a0, a1, index);
+}
+
+// The value a decoder gives for `index`.
+template <AlphaSteps mode>
+constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    const AlphaFraction value = AlphaPaletteFraction<mode>(a0, a1, index);
+    return value.sum / value.steps;
+}
+
+constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    const AlphaFraction value = AlphaPaletteFraction(a0, a1, index);
+    return value.sum / value.steps;
+}
+
+// The block's 48 bits of indices, texel 0's in the lowest three.
+constexpr std::uint64_t AlphaIndexBits(const std::uint8_t* block)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i)
+        bits |= std::uint64_t(block[2 + i]) << (8 * i);
+    return bits;
+}
+
+}  // namespace vtf
