@@ -61,22 +61,25 @@ VTF_INLINE void ColourPalette(const std::uint8_t* block, bool dxt1, std::uint32_
     }
 }
 
+// The values between and after the endpoints, each mode's divisor a constant.
 template <AlphaSteps mode>
-VTF_INLINE void AlphaPixels(std::uint32_t a0, std::uint32_t a1, std::uint32_t palette[8])
+VTF_INLINE void AlphaValues(std::uint32_t a0, std::uint32_t a1, std::uint32_t values[8])
 {
-    for (std::uint32_t i = 0; i < 8; ++i)
-        palette[i] = Pixel(0, 0, 0, AlphaPaletteValue<mode>(a0, a1, i));
+    for (std::uint32_t i = 2; i < 8; ++i)
+        values[i] = AlphaPaletteValue<mode>(a0, a1, i);
 }
 
-// The eight alpha values of a DXT5 alpha block, each mode with its divisor
-// known, so that no division is left.
+// The eight alpha values of a DXT5 alpha block.
 VTF_INLINE void AlphaPalette(const std::uint8_t* block, std::uint32_t palette[8])
 {
     const std::uint32_t a0 = block[0], a1 = block[1];
+    std::uint32_t values[8] = {a0, a1};
     if (AlphaStepsOf(a0, a1) == AlphaSteps::Seven)
-        AlphaPixels<AlphaSteps::Seven>(a0, a1, palette);
+        AlphaValues<AlphaSteps::Seven>(a0, a1, values);
     else
-        AlphaPixels<AlphaSteps::Five>(a0, a1, palette);
+        AlphaValues<AlphaSteps::Five>(a0, a1, values);
+    for (int i = 0; i < 8; ++i)
+        palette[i] = Pixel(0, 0, 0, values[i]);
 }
 
 VTF_INLINE void Store(std::uint8_t* row, const std::uint32_t pixels[4], std::uint32_t columns)

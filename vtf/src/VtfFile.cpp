@@ -71,11 +71,11 @@ std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header)
     header.majorVersion = le::ReadU32(p + 4);
     header.minorVersion = le::ReadU32(p + 8);
     header.headerSize = le::ReadU32(p + 12);
-    header.width = le::ReadU16(p + 16);
-    header.height = le::ReadU16(p + 18);
+    header.width = std::uint16_t(le::ReadU16(p + 16));
+    header.height = std::uint16_t(le::ReadU16(p + 18));
     header.flags = le::ReadU32(p + 20);
-    header.frames = le::ReadU16(p + 24);
-    header.firstFrame = le::ReadU16(p + 26);
+    header.frames = std::uint16_t(le::ReadU16(p + 24));
+    header.firstFrame = std::uint16_t(le::ReadU16(p + 26));
     for (int c = 0; c < 3; ++c)
         header.reflectivity[c] = le::ReadF32(p + 32 + 4 * c);
     header.bumpScale = le::ReadF32(p + 48);
@@ -84,7 +84,7 @@ std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header)
     header.thumbnailFormat = std::int32_t(le::ReadU32(p + 57));
     header.thumbnailWidth = p[61];
     header.thumbnailHeight = p[62];
-    header.depth = le::ReadU16(p + 63);
+    header.depth = std::uint16_t(le::ReadU16(p + 63));
     header.paddingIsZero = AllZero(p + 28, 4) && AllZero(p + 44, 4) && AllZero(p + 65, 15);
 
     if (header.majorVersion != kMajorVersion || header.minorVersion != kMinorVersion)

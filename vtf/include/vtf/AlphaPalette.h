@@ -20,41 +20,59 @@ constexpr AlphaSteps AlphaStepsOf(std::uint32_t a0, std::uint32_t a1)
     return a0 > a1 ? AlphaSteps::Seven : AlphaSteps::Five;
 }
 
-// A palette value before rounding: sum / steps.
+// Five-step palettes end in two fixed values, 0 at index 6 and 255 at 7.
+template <AlphaSteps mode>
+constexpr bool IsFixedAlpha(std::uint32_t index)
+{
+    return mode == AlphaSteps::Five && index >= 6;
+}
+
+constexpr std::uint32_t FixedAlpha(std::uint32_t index)
+{
+    return index == 6 ? 0 : 255;
+}
+
+// Any other value is this sum divided by the steps, rounded down. Index 0 is
+// a0, 1 is a1, and 2 on are the steps from a0 towards a1.
+template <AlphaSteps mode>
+constexpr std::uint32_t StepSum(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    constexpr std::uint32_t steps = std::uint32_t(mode);
+    const std::uint32_t towardsA1 = index == 0 ? 0 : index == 1 ? steps : index - 1;
+    return (steps - towardsA1) * a0 + towardsA1 * a1;
+}
+
+// Value `index` (0 to 7) of a palette whose endpoints a0 and a1 make `mode`,
+// as a decoder gives it. The divisor is a constant, for the decoders' speed.
+template <AlphaSteps mode>
+constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    return IsFixedAlpha<mode>(index) ? FixedAlpha(index) : StepSum<mode>(a0, a1, index) / std::uint32_t(mode);
+}
+
+constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
+{
+    return AlphaStepsOf(a0, a1) == AlphaSteps::Seven ? AlphaPaletteValue<AlphaSteps::Seven>(a0, a1, index)
+                                                     : AlphaPaletteValue<AlphaSteps::Five>(a0, a1, index);
+}
+
+// The same value before rounding: sum / steps.
 struct AlphaFraction {
     std::uint32_t sum, steps;
 };
 
-// Value `index` (0 to 7) of a palette whose endpoints a0 and a1 make `mode`.
 template <AlphaSteps mode>
 constexpr AlphaFraction AlphaPaletteFraction(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
 {
-    constexpr std::uint32_t steps = std::uint32_t(mode);
-    if (mode == AlphaSteps::Five && index >= 6)
-        return {index == 6 ? 0u : 255u, 1};
-    // Index 0 is a0, 1 is a1, and 2 on are the steps from a0 towards a1.
-    const std::uint32_t towardsA1 = index == 0 ? 0 : index == 1 ? steps : index - 1;
-    return {(steps - towardsA1) * a0 + towardsA1 * a1, steps};
+    if (IsFixedAlpha<mode>(index))
+        return {FixedAlpha(index), 1};
+    return {StepSum<mode>(a0, a1, index), std::uint32_t(mode)};
 }
 
 constexpr AlphaFraction AlphaPaletteFraction(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
 {
     return AlphaStepsOf(a0, a1) == AlphaSteps::Seven ? AlphaPaletteFraction<AlphaSteps::Seven>(a0, a1, index)
                                                      : AlphaPaletteFraction<AlphaSteps::Five>(a0, a1, index);
-}
-
-// The value a decoder gives for `index`.
-template <AlphaSteps mode>
-constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
-{
-    const AlphaFraction value = AlphaPaletteFraction<mode>(a0, a1, index);
-    return value.sum / value.steps;
-}
-
-constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, std::uint32_t index)
-{
-    const AlphaFraction value = AlphaPaletteFraction(a0, a1, index);
-    return value.sum / value.steps;
 }
 
 // The block's 48 bits of indices, texel 0's in the lowest three.

@@ -11,9 +11,11 @@ namespace vtf {
 
 namespace le {
 
-constexpr std::uint16_t ReadU16(const std::uint8_t* p)
+// 16-bit numbers come widened, as arithmetic takes them: narrowed first, they
+// would cost the decoders a needless zero extension.
+constexpr std::uint32_t ReadU16(const std::uint8_t* p)
 {
-    return std::uint16_t(p[0] | p[1] << 8);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
 }
 
 constexpr std::uint32_t ReadU32(const std::uint8_t* p)
@@ -49,9 +51,9 @@ constexpr void WriteF32(std::uint8_t* p, float value)
 
 namespace be {
 
-constexpr std::uint16_t ReadU16(const std::uint8_t* p)
+constexpr std::uint32_t ReadU16(const std::uint8_t* p)
 {
-    return std::uint16_t(p[0] << 8 | p[1]);
+    return std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]);
 }
 
 constexpr std::uint32_t ReadU32(const std::uint8_t* p)
