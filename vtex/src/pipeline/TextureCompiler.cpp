@@ -6,6 +6,7 @@
 #include "pipeline/MipChain.h"
 #include "vtex/ColorSpace.h"
 #include "vtf/FlagTable.h"
+#include "vtf/HeaderConstants.h"
 
 #include <algorithm>
 #include <array>

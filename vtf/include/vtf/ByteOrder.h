@@ -2,7 +2,8 @@
 
 // Numbers read from and written to bytes in a set order, whatever the
 // machine's own: little-endian (texture files, TGA, BMP, DDS) and big-endian
-// (PSD). Written as shifts, which compilers turn into one plain load or store.
+// (PSD, and PFM files that say so). Written as shifts, which compilers turn
+// into one plain load or store.
 
 #include <bit>
 #include <cstdint>
