@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("hand-written, one turned off")
             << ImageMaker(OneBitAlpha) << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
             << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA";
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << ImageMaker(Opaque) << QByteArray("\xFF\xFE&\0n\0o\0m\0i\0p\0\r\0\n\0", 18) << dxt1 << kNoMip << 1
+            << "DXT1, 1 mip level, flags NOMIP";
         QTest::newRow("every box of the window")
             << ImageMaker(Opaque)
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
@@ -130,6 +133,7 @@ private slots:
 
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains("warning"), qPrintable(run.err));
         const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         const vtf::Header& header = vtf.header;
