@@ -179,17 +179,11 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--own") {
             othersToo = false;
-        } else if (arg == "--set" && i + 1 < argc) {
-            if (!ApplySetting(argv[++i], given)) {
-                std::fprintf(stderr, "vtex_encoder_bench: no setting or value out of range: %s\n", argv[i]);
-                PrintUsage(stderr);
-                return 2;
-            }
-            settingsGiven = true;
-            othersToo = false;
-        } else if (arg == "--without" && i + 1 < argc) {
-            if (!SwitchOff(argv[++i], given)) {
-                std::fprintf(stderr, "vtex_encoder_bench: no stage %s\n", argv[i]);
+        } else if ((arg == "--set" || arg == "--without") && i + 1 < argc) {
+            const bool set = arg == "--set";
+            if (!(set ? ApplySetting(argv[++i], given) : SwitchOff(argv[++i], given))) {
+                std::fprintf(stderr, "vtex_encoder_bench: %s %s\n",
+                             set ? "no setting or value out of range:" : "no stage", argv[i]);
                 PrintUsage(stderr);
                 return 2;
             }

@@ -40,8 +40,8 @@ std::size_t CompressedSize(BlockFormat format, int width, int height);
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool);
 
-// Compresses one image with the compiler's encoder (kDefaultEncoder) run with
-// other settings than its own: for measuring what each of its stages is worth.
+// Compresses one image with the fit-and-search encoder run with other settings
+// than its built-in ones: for measuring what each of its stages is worth.
 void CompressImage(const RgbaImage& image, BlockFormat format, const ColourEncoderSettings& settings, std::uint8_t* out,
                    ThreadPool& pool);
 
