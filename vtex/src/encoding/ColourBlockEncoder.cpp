@@ -50,8 +50,7 @@
 //  [1] K. Iourcha, K. Nayak, Z. Hong, "System and method for fixed-rate
 //      block-based image compression with inferred pixel values", US Patent
 //      5,956,431, 1999.
-//  [2] "EXT_texture_compression_s3tc", OpenGL extension specification,
-//      Khronos Group.
+//  [2] Khronos Group, OpenGL extension EXT_texture_compression_s3tc.
 //  [3] K. Pearson, "On lines and planes of closest fit to systems of points
 //      in space", Philosophical Magazine 2(11), 1901.
 //  [4] H. Hotelling, "Analysis of a complex of statistical variables into
