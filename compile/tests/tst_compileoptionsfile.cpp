@@ -3,6 +3,7 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,10 @@ private slots:
         CompileOptionsFile options;
         QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
         QCOMPARE(ReadAll(link), QByteArray("nonice\n&nolod\r\n"));  // the same file all along
+        // Its copy is no more readable than the file itself.
+        struct stat copy {};
+        QCOMPARE(::stat(QFile::encodeName(KeptCopyLocation(file)).constData(), &copy), 0);
+        QCOMPARE(copy.st_mode & 0777, before.st_mode & 0777);
         options.Remove(messages);
 
         struct stat after {};
@@ -217,12 +222,13 @@ private slots:
         QTest::addColumn<bool>("problem");
         QTest::newRow("own file, mid-run")
             << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << false << QByteArray("nonice") << false;
+        // Shortened or removed since: only the file exactly as the run wrote it is put back.
         QTest::newRow("own file, cut short")
-            << QByteArray("nonice") << QByteArray("noni") << false << QByteArray("nonice") << false;
+            << QByteArray("nonice") << QByteArray("noni") << false << QByteArray("noni") << true;
         QTest::newRow("own file, not yet changed")
             << QByteArray("nonice") << QByteArray("nonice") << false << QByteArray("nonice") << false;
-        QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("nonice")
-                                        << false;
+        QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("-") << true;
+        QTest::newRow("own file, emptied") << QByteArray("nonice") << QByteArray("") << false << QByteArray("") << true;
         QTest::newRow("own file, edited since")
             << QByteArray("nonice") << QByteArray("dxt5\n") << false << QByteArray("dxt5\n") << true;
         QTest::newRow("copy dealt with") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << true
@@ -231,6 +237,8 @@ private slots:
                                          << false;
         QTest::newRow("made by the run, edited since")
             << QByteArray("-") << QByteArray("mine\n") << false << QByteArray("mine\n") << false;
+        QTest::newRow("made by the run, emptied since")
+            << QByteArray("-") << QByteArray("") << false << QByteArray("") << false;
     }
 
     // What the next start does with a note whose process ended mid-run.
@@ -267,6 +275,80 @@ private slots:
         if (problem)
             QVERIFY(problems[0].contains(QDir::toNativeSeparators(KeptCopyLocation(file))));
         QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Two windows on one texture: while one run has the file in hand, the
+    // other is refused, and the first run's file stays as it wrote it.
+    void secondRunOnTheSameFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        RecordingMessageSink messages;
+        CompileOptionsFile first;
+        FakeCompileInputs nomip = WallWithNoLod(dir.path());
+        nomip.checks = {{CheckInput::NoMip, 1}};
+        QVERIFY(first.Write(nomip, messages));
+        {
+            CompileOptionsFile second;
+            QVERIFY(!second.Write(WallWithNoLod(dir.path()), messages));
+            QCOMPARE(messages.messages.size(), 1);
+            QCOMPARE(messages.messages[0].second, QStringLiteral("Error - File Not Found"));
+            QVERIFY2(messages.messages[0].first.contains(
+                         QStringLiteral("is in use by a compile in another Matwright window (process %1)")
+                             .arg(QCoreApplication::applicationPid())),
+                     qPrintable(messages.messages[0].first));
+            second.Remove(messages);
+        }
+        QCOMPARE(ReadAll(file), QByteArray("&nomip\r\n"));
+        QVERIFY(!QFileInfo::exists(KeptCopyLocation(file)));
+        first.Remove(messages);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        // Once the first run is over, the file is free again.
+        CompileOptionsFile later;
+        QVERIFY(later.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(ReadAll(file), QByteArray("&nolod\r\n"));
+        later.Remove(messages);
+        QCOMPARE(messages.messages.size(), 1);
+    }
+
+    void nextRunSettlesWhatAnEndedRunLeft_data()
+    {
+        QTest::addColumn<QByteArray>("own");  // "-" for no file of the user's
+        QTest::addColumn<QByteArray>("duringRun");
+        QTest::newRow("no file of the user's") << QByteArray("-") << QByteArray("&nolod\r\n");
+        QTest::newRow("the user's own file") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n");
+    }
+
+    // A run ended early (its process is gone, the next start has not come)
+    // and another window compiles the texture: the ended run's file is put
+    // right first, never taken for the user's.
+    void nextRunSettlesWhatAnEndedRunLeft()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArray, duringRun);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        if (own != "-")
+            QVERIFY(WriteFile(file, own));
+        RecordingMessageSink messages;
+        {
+            CompileOptionsFile ended;
+            FakeCompileInputs nomip = WallWithNoLod(dir.path());
+            nomip.checks = {{CheckInput::NoMip, 1}};
+            QVERIFY(ended.Write(nomip, messages));
+        }
+        CompileOptionsFile next;
+        QVERIFY(next.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(ReadAll(file), duringRun);
+        next.Remove(messages);
+        QVERIFY(messages.messages.isEmpty());
+        if (own == "-") {
+            QVERIFY(QDir(dir.path()).isEmpty());
+        } else {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wall.txt"});
+            QCOMPARE(ReadAll(file), own);
+        }
     }
 
     // A run that goes on (here in this process) keeps its files.
