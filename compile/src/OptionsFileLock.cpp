@@ -36,8 +36,9 @@ QString OptionsFileLock::Refusal() const
         const QString holder = lock_->getLockInfo(&process, &host, &application)
                                    ? QStringLiteral(" (process %1)").arg(process)
                                    : QString();
-        return QStringLiteral("\"%1\" is in use by a compile in another Matwright window%2. Compile again once "
-                              "that compile has ended.")
+        return QStringLiteral(
+                   "\"%1\" is in use by a compile in another Matwright window%2. Compile again once "
+                   "that compile has ended.")
             .arg(shown, holder);
     }
     const QString folder = QFileInfo(location_).absolutePath();
