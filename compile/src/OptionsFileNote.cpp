@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QUuid>
 
 namespace {
@@ -165,6 +166,16 @@ bool SameFile(const QString& a, const QString& b)
 #endif
 }
 
+// The byte order of a file saved as UTF-16, by its byte-order mark.
+std::optional<QStringConverter::Encoding> Utf16Encoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 QString Companion(const QString& location, const QString& suffix)
 {
     const QFileInfo info(location);
@@ -245,9 +256,14 @@ QByteArray MergedOptions(const std::optional<QByteArray>& own, const QByteArray&
 {
     if (!own || flagLines.isEmpty())
         return own.value_or(QByteArray()) + flagLines;
-    if (own->isEmpty() || own->endsWith('\n'))
-        return *own + flagLines;
-    return *own + "\r\n" + flagLines;
+    // A file saved as UTF-16 ("Unicode") gets the lines in its own encoding.
+    const std::optional<QStringConverter::Encoding> utf16 = Utf16Encoding(*own);
+    const auto encoded = [&utf16](const QByteArray& ascii) {
+        return utf16 ? QByteArray(QStringEncoder(*utf16).encode(QString::fromLatin1(ascii))) : ascii;
+    };
+    if (own->isEmpty() || own->endsWith(encoded("\n")))
+        return *own + encoded(flagLines);
+    return *own + encoded("\r\n" + flagLines);
 }
 
 std::optional<QString> PutBackOwnFile(const QString& location, const QString& copy)

@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("window's line wins") << QByteArray("nolod 0") << true << QByteArray("nolod 0\r\n&nolod\r\n");
         QTest::newRow("empty") << QByteArray() << true << QByteArray("&nolod\r\n");
         QTest::newRow("no flags") << QByteArray("nocompress") << false << QByteArray("nocompress");
+        // Notepad's "Unicode": the window's lines join in the file's own encoding.
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEn\0o\0m\0i\0p\0", 12) << true
+                                   << QByteArray("\xFF\xFEn\0o\0m\0i\0p\0\r\0\n\0&\0n\0o\0l\0o\0d\0\r\0\n\0", 32);
+        QTest::newRow("UTF-16 BE, line ended")
+            << QByteArray("\xFE\xFF\0x\0\n", 6) << true << QByteArray("\xFE\xFF\0x\0\n\0&\0n\0o\0l\0o\0d\0\r\0\n", 22);
     }
 
     // During the run both count; afterwards the user's bytes are back, in

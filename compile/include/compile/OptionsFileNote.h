@@ -49,7 +49,8 @@ QString OptionsFileLockLocation(const QString& location);
 // What the options file holds during a run: the user's own lines first, then
 // the window's flag lines, so that both count and, where they disagree, the
 // window's (later) line wins. A line break is put between the two where the
-// user's file does not end in one.
+// user's file does not end in one. A user's file in UTF-16 (with its
+// byte-order mark) gets the window's lines in UTF-16 of its byte order.
 QByteArray MergedOptions(const std::optional<QByteArray>& own, const QByteArray& flagLines);
 
 // Puts the user's bytes from `copy` back into `location`, the same file, then
