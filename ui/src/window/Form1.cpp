@@ -37,7 +37,11 @@ Form1::Form1(Parts parts)
     AcceptFileDrops();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // A focused path box loses its focus as the window goes: nothing to list then.
+    disconnect(texturePathBox, nullptr, this, nullptr);
+}
 
 void Form1::ConnectHandlers()
 {
