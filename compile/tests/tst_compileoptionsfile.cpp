@@ -27,6 +27,22 @@ FakeCompileInputs WallWithNoLod(const QString& folder)
     return inputs;
 }
 
+// The same with $nomip checked instead.
+FakeCompileInputs WallWithNoMip(const QString& folder)
+{
+    FakeCompileInputs inputs = WallWithNoLod(folder);
+    inputs.checks = {{CheckInput::NoMip, 1}};
+    return inputs;
+}
+
+// A run that ends with its process: written, never removed, so that its note
+// outlives its locks.
+bool WriteAndEnd(const FakeCompileInputs& inputs, MessageSink& messages)
+{
+    CompileOptionsFile options;
+    return options.Write(inputs, messages);
+}
+
 QStringList Notes(const QString& dataFolder)
 {
     return QDir(dataFolder + "/tst_compileoptionsfile/compiles-in-progress").entryList({"*.json"}, QDir::Files);
@@ -259,11 +275,7 @@ private slots:
         if (own != "-")
             QVERIFY(WriteFile(file, own));
         RecordingMessageSink messages;
-        {
-            // Written, never removed: the note outlives the run's lock.
-            CompileOptionsFile options;
-            QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
-        }
+        QVERIFY(WriteAndEnd(WallWithNoLod(dir.path()), messages));
         QCOMPARE(Notes(data_.path()).size(), 1);
         QVERIFY(leftAs == "-" ? QFile::remove(file) : WriteFile(file, leftAs));
         if (copyRemoved)
@@ -290,9 +302,7 @@ private slots:
         const QString file = dir.filePath("wall.txt");
         RecordingMessageSink messages;
         CompileOptionsFile first;
-        FakeCompileInputs nomip = WallWithNoLod(dir.path());
-        nomip.checks = {{CheckInput::NoMip, 1}};
-        QVERIFY(first.Write(nomip, messages));
+        QVERIFY(first.Write(WallWithNoMip(dir.path()), messages));
         {
             CompileOptionsFile second;
             QVERIFY(!second.Write(WallWithNoLod(dir.path()), messages));
@@ -337,12 +347,7 @@ private slots:
         if (own != "-")
             QVERIFY(WriteFile(file, own));
         RecordingMessageSink messages;
-        {
-            CompileOptionsFile ended;
-            FakeCompileInputs nomip = WallWithNoLod(dir.path());
-            nomip.checks = {{CheckInput::NoMip, 1}};
-            QVERIFY(ended.Write(nomip, messages));
-        }
+        QVERIFY(WriteAndEnd(WallWithNoMip(dir.path()), messages));
         CompileOptionsFile next;
         QVERIFY(next.Write(WallWithNoLod(dir.path()), messages));
         QCOMPARE(ReadAll(file), duringRun);

@@ -36,6 +36,23 @@ private:
     const char* name_;
 };
 
+// Once the output window's compiler has ended and its text holds `text`:
+// `look` at the window, then close it, as the user would.
+template <class Look>
+void WhenRunEnds(const QString& text, Look look)
+{
+    WhenReady(
+        [text] {
+            auto* window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+            return window && !window->ProgramRunning() && window->OutputText().contains(text);
+        },
+        [look]() mutable {
+            auto* window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+            look(window);
+            window->close();
+        });
+}
+
 }  // namespace
 
 class Form1CompileTest : public QObject {
@@ -118,17 +135,10 @@ private slots:
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
         bool open = false;
         QString shown;
-        CompilerOutputDialog* window = nullptr;
-        WhenReady(
-            [&] {
-                window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
-                return window && !window->ProgramRunning() && window->OutputText().contains(QStringLiteral("exited"));
-            },
-            [&] {
-                open = window->isVisible() && ui->messages->messages.isEmpty();
-                shown = window->OutputText();
-                window->close();
-            });
+        WhenRunEnds(QStringLiteral("exited"), [&](CompilerOutputDialog* window) {
+            open = window->isVisible() && ui->messages->messages.isEmpty();
+            shown = window->OutputText();
+        });
         ui->Get<QAbstractButton>("button1")->click();
         QVERIFY(open);
         QVERIFY2(shown.contains(QStringLiteral("fake vtex: error: wall.tga: the image is 300 x 200")),
@@ -152,17 +162,10 @@ private slots:
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
         bool open = false;
         QStringList warnings;
-        CompilerOutputDialog* window = nullptr;
-        WhenReady(
-            [&] {
-                window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
-                return window && !window->ProgramRunning() && window->OutputText().contains(QStringLiteral("marked"));
-            },
-            [&] {
-                open = window->isVisible() && ui->messages->messages.isEmpty();
-                warnings = window->Warnings();
-                window->close();
-            });
+        WhenRunEnds(QStringLiteral("marked"), [&](CompilerOutputDialog* window) {
+            open = window->isVisible() && ui->messages->messages.isEmpty();
+            warnings = window->Warnings();
+        });
         QString statusWhileCompleted;
         ui->messages->whileShown = [&](const QString&, const QString&) {
             statusWhileCompleted = ui->window->StatusText();
