@@ -252,21 +252,22 @@ private slots:
                       }
                       window.reject();
                   });
-        // The first warning comes in two pieces, as output may.
+        // The first warning comes in two pieces, as output may; the last one
+        // has no line end.
         const BatchResult result =
             window.Run(Shell(QStringLiteral("echo 'compiling wall.tga'; printf 'vtex: warn' >&2; sleep 0.1; "
                                             "echo 'ing: wall.txt: line 2: unknown key \"nomipp\"' >&2; "
-                                            "echo 'Warning: bumpscale 2,5 ignored' >&2; echo 'wrote wall.vtf'"),
+                                            "echo 'wrote wall.vtf'; printf 'Warning: bumpscale 2,5 ignored' >&2"),
                              temp.path(), {QStringLiteral("-nopause")}));
         QVERIFY(openAfterEnd);
         QVERIFY(result.Succeeded());
         QCOMPARE(window.Warnings(),
                  (QStringList{QStringLiteral("vtex: warning: wall.txt: line 2: unknown key \"nomipp\""),
                               QStringLiteral("Warning: bumpscale 2,5 ignored")}));
-        QVERIFY2(window.OutputText().endsWith(
-                     QStringLiteral("wrote wall.vtf\nThe compiler gave 2 warnings (marked above).\n")),
+        QVERIFY2(window.OutputText().endsWith(QStringLiteral(
+                     "wrote wall.vtf\nWarning: bumpscale 2,5 ignored\nThe compiler gave 2 warnings (marked above).\n")),
                  qPrintable(window.OutputText()));
-        QCOMPARE(marked, (QList<bool>{false, true, true, false, true}));
+        QCOMPARE(marked, (QList<bool>{false, true, false, true, true}));
         QCOMPARE(status, QStringLiteral("The compiler gave 2 warnings (marked above). Close this window to go on."));
     }
 

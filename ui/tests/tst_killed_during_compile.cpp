@@ -1,8 +1,9 @@
 // Matwright ended (KILL, TERM or INT) while the compiler runs: the compiler
 // ends with it, the user's own options file is still on the disk in its copy,
 // and the next start of Matwright puts it back, as the same file, unless the
-// user changed it since. And two windows on one texture: the second waits its
-// turn, and never takes the first one's file for the user's.
+// user changed it since. And two windows on one texture: the second is
+// refused while the first compiles, and never takes the first one's file for
+// the user's.
 #include "compile/OptionsFileNote.h"
 #include "testsupport/FakeVtexLog.h"
 #include "testsupport/TestFiles.h"

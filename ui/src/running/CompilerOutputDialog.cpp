@@ -186,6 +186,10 @@ void CompilerOutputDialog::OnFinished(int exitCode, QProcess::ExitStatus status)
     ReadOutput();
     if (pendingCarriageReturn_)
         AppendOutput(QStringLiteral("\n"));
+    // A last line without its line end counts too.
+    QTextCursor last(output_->document());
+    last.movePosition(QTextCursor::End);
+    MarkIfWarning(last);
     const QString program = process_.program();
     if (stopped_)
         result_ = ProgramStopped(program);

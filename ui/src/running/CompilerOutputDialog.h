@@ -19,10 +19,11 @@ class QTextCursor;
 // The compiler's warnings are marked as they come. With "-nopause" on the
 // command line it closes by itself once the compiler has ended well without
 // a warning; otherwise, and after any failure or warning, it stays until the
-// user closes it, and says what ended the run and how many warnings it gave. Closing it while the compiler still
-// runs answers the compiler's wait for Enter (a line on its input, then end
-// of input) and waits for the end; closing it again then stops the compiler.
-// The compiler ends with this process, however that ends.
+// user closes it, and says what ended the run and how many warnings it gave.
+// Closing it while the compiler still runs answers the compiler's wait for
+// Enter (a line on its input, then end of input) and waits for the end;
+// closing it again then stops the compiler. The compiler ends with this
+// process, however that ends.
 class CompilerOutputDialog : public QDialog {
     Q_OBJECT
 public:
