@@ -133,7 +133,9 @@ private slots:
 
         // The next start puts the file back, quietly, and removes the copy.
         const auto restart = StartProgram();
-        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(own) == "nocompress" && !QFile::exists(KeptCopyLocation(own)), 30000);
+        // The note of the run goes last, after the copy: wait for it too.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadAll(own) == "nocompress" && !QFile::exists(KeptCopyLocation(own)) && Notes().isEmpty(), 30000);
         restart->kill();
         restart->waitForFinished();
 
