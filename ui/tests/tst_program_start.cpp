@@ -19,8 +19,8 @@ private slots:
         QTest::addColumn<bool>("asks");
         QTest::newRow("no arguments") << QStringList{"matwright"} << false;
         QTest::newRow("--version") << QStringList{"matwright", "--version"} << true;
-        QTest::newRow("after a toolkit option") << QStringList{"matwright", "-platform", "offscreen", "--version"}
-                                                << true;
+        QTest::newRow("after a toolkit option")
+            << QStringList{"matwright", "-platform", "offscreen", "--version"} << true;
         QTest::newRow("-version") << QStringList{"matwright", "-version"} << false;
         QTest::newRow("--versions") << QStringList{"matwright", "--versions"} << false;
         QTest::newRow("only the program's name") << QStringList{"--version"} << false;
@@ -59,11 +59,11 @@ private slots:
     // fresh folder, with `compiler` made as asked.
     void bundledSdkFolder_data()
     {
-        QTest::addColumn<QString>("folder");     // the program's folder
-        QTest::addColumn<QString>("compiler");   // "file", "script" (executable), "folder" or "" (none)
-        QTest::addColumn<QString>("variable");   // the sourcesdk variable's name, "" for none
-        QTest::addColumn<QString>("value");      // and its value
-        QTest::addColumn<bool>("setsSdk");       // whether the fresh folder becomes sourcesdk
+        QTest::addColumn<QString>("folder");    // the program's folder
+        QTest::addColumn<QString>("compiler");  // "file", "script" (executable), "folder" or "" (none)
+        QTest::addColumn<QString>("variable");  // the sourcesdk variable's name, "" for none
+        QTest::addColumn<QString>("value");     // and its value
+        QTest::addColumn<bool>("setsSdk");      // whether the fresh folder becomes sourcesdk
         // clang-format off
         QTest::newRow("installed, sourcesdk unset") << "bin" << "script" << "" << "" << true;
         QTest::newRow("installed, sourcesdk empty") << "bin" << "script" << "sourcesdk" << "" << true;

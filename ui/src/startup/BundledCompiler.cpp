@@ -27,8 +27,7 @@ bool HasSourceSdk(const QProcessEnvironment& environment)
 {
     const QStringList names = environment.keys();
     return std::any_of(names.begin(), names.end(), [&](const QString& name) {
-        return name.compare(QLatin1String("sourcesdk"), Qt::CaseInsensitive) == 0 &&
-               !environment.value(name).isEmpty();
+        return name.compare(QLatin1String("sourcesdk"), Qt::CaseInsensitive) == 0 && !environment.value(name).isEmpty();
     });
 }
 
