@@ -27,7 +27,10 @@ function(matwright_install_program target)
     # -n: no name or time stamp inside, so that the same page makes the same file.
     set(packed "${CMAKE_BINARY_DIR}/man/${target}.1.gz")
     file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/man")
-    execute_process(COMMAND "${MATWRIGHT_GZIP}" -9n -c "${page}" OUTPUT_FILE "${packed}" COMMAND_ERROR_IS_FATAL ANY)
+    # Packed again only when the page changed, so that an install sees the same file.
+    if("${page}" IS_NEWER_THAN "${packed}")
+      execute_process(COMMAND "${MATWRIGHT_GZIP}" -9n -c "${page}" OUTPUT_FILE "${packed}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
     set(page "${packed}")
   endif()
   install(FILES "${page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
