@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+// The build sets it from the project's version; a compile outside the build
+// (the Windows syntax check) has none.
+#ifndef MATWRIGHT_VERSION
+#define MATWRIGHT_VERSION "unknown"
+#endif
+
 QString ProgramVersion()
 {
     return QStringLiteral(MATWRIGHT_VERSION);
