@@ -11,7 +11,6 @@
 # its error stream or when it does not end with status 0.
 set -euo pipefail
 folder="$1"
-export DISPLAY=:99
 export XDG_RUNTIME_DIR=/tmp/matwright-runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset sourcesdk
@@ -21,14 +20,20 @@ fail() {
   exit 1
 }
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# A display number that no other X server on this machine uses (their
+# sockets are seen from inside the root too): Xvfb picks it and writes it.
+rm -f /tmp/xvfb.display
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/xvfb.display >/tmp/xvfb.log 2>&1 &
 xvfb=$!
 program=
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  [ -s /tmp/xvfb.display ] && break
   sleep 0.1
 done
+[ -s /tmp/xvfb.display ] || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
+export DISPLAY=":$(cat /tmp/xvfb.display)"
+xdotool getdisplaygeometry >/dev/null || fail "no display at $DISPLAY"
 
 cd "$folder"
 matwright 2>/tmp/matwright.err &
@@ -37,6 +42,14 @@ program=$!
 # The first visible window of that name: waits for it to be mapped.
 window_named() {  # window_named PATTERN
   timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1
+}
+# Waits until no visible window has that name (a dialog has closed).
+wait_closed() {  # wait_closed PATTERN
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" did not close"
 }
 # Keys go through the X server to the window that has the focus, as typed.
 focus() { xdotool windowfocus --sync "$1"; }
@@ -55,9 +68,11 @@ chooser="$(window_named '^Choose the materialsrc folder$')"
 focus "$chooser"
 xdotool type --delay 5 "$folder/materialsrc/matwright"
 xdotool key Return
+wait_closed '^Choose the materialsrc folder$'
 
-sleep 0.5
-click 180 209  # into Base Texture's text
+# Into Base Texture's text: the box is 21 pixels high and the tab page starts
+# about 22 below the tab control's top, so a few pixels either way still hit it.
+click 180 209
 focus "$main"
 xdotool key Down  # its list's first name: the folder's one file
 
@@ -68,6 +83,7 @@ caption="$(xdotool getwindowname "$box")"
 [ "$caption" = Completed ] || fail "Compile ended with an \"$caption\" message, not \"Completed\""
 focus "$box"
 xdotool key Return
+wait_closed '^Completed$'
 
 focus "$main"
 xdotool key alt+f

@@ -73,12 +73,16 @@ fresh="$work/root"
 # Ends what still runs in the root (only processes started there), unmounts
 # its /proc and /dev, and removes it, never crossing into a mount.
 cleanup() {
-  local process
+  local process mount
   for process in /proc/[0-9]*; do
-    [ "$("${as_root[@]}" readlink "$process/root" 2>/dev/null)" = "$fresh" ] && "${as_root[@]}" kill "${process#/proc/}" 2>/dev/null
+    if [ "$("${as_root[@]}" readlink "$process/root" 2>/dev/null)" = "$fresh" ]; then
+      "${as_root[@]}" kill "${process#/proc/}" 2>/dev/null || true
+    fi
   done
   for mount in "$fresh/dev" "$fresh/proc"; do
-    mountpoint -q "$mount" && "${as_root[@]}" umount "$mount"
+    if mountpoint -q "$mount"; then
+      "${as_root[@]}" umount "$mount" || "${as_root[@]}" umount -l "$mount" || true
+    fi
   done
   if mountpoint -q "$fresh/dev" || mountpoint -q "$fresh/proc"; then
     echo "test-packages: $fresh is still mounted; left in place" >&2
