@@ -10,7 +10,11 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
 # Headers and libraries of the target only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+# Appended, so that -DCMAKE_FIND_ROOT_PATH can add target libraries kept
+# elsewhere (such as a Qt built for Windows); this file is read more than once.
+if(NOT "/usr/${MINGW_TRIPLE}" IN_LIST CMAKE_FIND_ROOT_PATH)
+  list(APPEND CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

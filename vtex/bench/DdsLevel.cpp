@@ -1,18 +1,12 @@
 #include "DdsLevel.h"
 
+#include "vtf/ByteOrder.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace vtex::bench {
-namespace {
-
-std::uint32_t U32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-}  // namespace
 
 DdsLevel ReadDdsLargestLevel(const std::string& path)
 {
@@ -23,9 +17,9 @@ DdsLevel ReadDdsLargestLevel(const std::string& path)
         level.error = "not a DDS file";
         return level;
     }
-    level.height = U32(&bytes[12]);
-    level.width = U32(&bytes[16]);
-    level.mipCount = U32(&bytes[28]);
+    level.height = vtf::le::ReadU32(&bytes[12]);
+    level.width = vtf::le::ReadU32(&bytes[16]);
+    level.mipCount = vtf::le::ReadU32(&bytes[28]);
     const char* fourCC = reinterpret_cast<const char*>(&bytes[84]);
     if (std::memcmp(fourCC, "DXT1", 4) == 0) {
         level.dxt5 = false;

@@ -2,8 +2,21 @@
 // encoder's time and the PSNR of what it makes, DXT1 for the opaque kinds and
 // DXT5 for those with alpha. A quick measure of an encoder change, without the
 // file reading, mip filtering and writing that vtex_bench times.
+//
 //   vtex_encoder_bench [--size N] [--runs N] [--own]
+//                      [--set NAME=VALUE]... [--without STAGE]... [--stages]
+//
 // --own times this project's encoder alone (libsquish's cluster fit takes long).
+// --set and --without run this project's encoder a second time with other
+//   settings (ColourEncoderSettings: --set searchRounds=2, --set
+//   flatBlockTables=0) or with a stage switched off (--without search), and
+//   print that row beneath the built-in one. Implies --own.
+// --stages measures what each stage is worth: the encoder with every stage,
+//   then without each one in turn, with the time and PSNR that the stage adds
+//   on every image. Every row of it reads its settings at run time, as --set
+//   does, so the rows compare alike; the built-in row above them runs the
+//   numbers the compiler folds into its code. Implies --own.
+// --help lists the settings and the stages.
 #include "encoding/BlockCompressor.h"
 #include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/TestTextures.h"
@@ -15,34 +28,178 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace vtex;
 using namespace vtex::test;
 
+namespace {
+
+// A number of ColourEncoderSettings that --set can change, and its range.
+struct Setting {
+    const char* name;
+    int ColourEncoderSettings::*number;
+    bool ColourEncoderSettings::*flag;
+    int low, high;
+};
+
+const Setting kSettings[] = {
+    {"flatBlockTables", nullptr, &ColourEncoderSettings::flatBlockTables, 0, 1},
+    {"powerIterations", &ColourEncoderSettings::powerIterations, nullptr, 0, 100},
+    {"fewColours", &ColourEncoderSettings::fewColours, nullptr, 0, kMaxFewColours},
+    {"fewColoursSpan", &ColourEncoderSettings::fewColoursSpan, nullptr, 0, 255},
+    {"fewColoursTrialWindow", &ColourEncoderSettings::fewColoursTrialWindow, nullptr, 0, kMaxRefitWindow},
+    {"fewColoursFinalWindow", &ColourEncoderSettings::fewColoursFinalWindow, nullptr, 0, kMaxRefitWindow},
+    {"refitRounds", &ColourEncoderSettings::refitRounds, nullptr, 0, 100},
+    {"refitWindow", &ColourEncoderSettings::refitWindow, nullptr, 0, kMaxRefitWindow},
+    {"searchRounds", &ColourEncoderSettings::searchRounds, nullptr, 0, 1000},
+};
+
+int ValueOf(const Setting& setting, const ColourEncoderSettings& settings)
+{
+    return setting.flag ? int(settings.*setting.flag) : settings.*setting.number;
+}
+
+// A stage of the encoder and the settings that switch it off.
+struct Stage {
+    const char* name;
+    const char* what;
+    void (*switchOff)(ColourEncoderSettings& settings);
+};
+
+const Stage kStages[] = {
+    {"flat", "flat blocks from the tables (else the general fit)",
+     [](ColourEncoderSettings& s) { s.flatBlockTables = false; }},
+    {"power", "power iteration (else the widest channel's covariance row is the axis)",
+     [](ColourEncoderSettings& s) { s.powerIterations = 0; }},
+    {"few", "the few-colour fit", [](ColourEncoderSettings& s) { s.fewColours = 0; }},
+    {"refit", "the least-squares refit", [](ColourEncoderSettings& s) { s.refitRounds = 0; }},
+    {"search", "the local search", [](ColourEncoderSettings& s) { s.searchRounds = 0; }},
+};
+
+bool ApplySetting(const std::string& text, ColourEncoderSettings& settings)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    const std::string name = text.substr(0, equals), value = text.substr(equals + 1);
+    for (const Setting& setting : kSettings) {
+        if (name != setting.name)
+            continue;
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || number < setting.low || number > setting.high)
+            return false;
+        if (setting.flag)
+            settings.*setting.flag = number != 0;
+        else
+            settings.*setting.number = int(number);
+        return true;
+    }
+    return false;
+}
+
+bool SwitchOff(const std::string& name, ColourEncoderSettings& settings)
+{
+    for (const Stage& stage : kStages) {
+        if (name == stage.name) {
+            stage.switchOff(settings);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SettingsText(const ColourEncoderSettings& settings)
+{
+    std::string text;
+    for (const Setting& setting : kSettings)
+        text += std::string(text.empty() ? "" : " ") + setting.name + "=" + std::to_string(ValueOf(setting, settings));
+    return text;
+}
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to,
+                 "usage: vtex_encoder_bench [--size N] [--runs N] [--own] [--set NAME=VALUE]... [--without "
+                 "STAGE]... [--stages]\nsettings (default, range):\n");
+    const ColourEncoderSettings defaults;
+    for (const Setting& setting : kSettings)
+        std::fprintf(to, "  %-22s %4d  %d to %d\n", setting.name, ValueOf(setting, defaults), setting.low,
+                     setting.high);
+    std::fprintf(to, "stages:\n");
+    for (const Stage& stage : kStages)
+        std::fprintf(to, "  %-7s %s\n", stage.name, stage.what);
+}
+
+struct Kind {
+    const char* name;
+    RgbaImage image;
+    bool alpha;
+};
+
+struct Measure {
+    double ms;
+    double psnr;
+};
+
+// The best time of `runs` compressions of the image, and the PSNR of the result.
+Measure Run(const Kind& kind, int runs, const std::function<void(std::uint8_t* blocks)>& compress)
+{
+    const int size = kind.image.width;
+    const BlockFormat format = kind.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
+    std::vector<std::uint8_t> blocks(CompressedSize(format, size, size));
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        compress(blocks.data());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    RgbaImage decoded = RgbaImage::Allocate(size, size);
+    squish::DecompressImage(decoded.pixels.get(), size, size, blocks.data(),
+                            kind.alpha ? squish::kDxt5 : squish::kDxt1);
+    return {best * 1000.0, Psnr(decoded, kind.image, kind.alpha ? 4 : 3)};
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     int size = 1024, runs = 3;
-    bool othersToo = true;
+    bool othersToo = true, stages = false;
+    ColourEncoderSettings given;
+    bool settingsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--size" && i + 1 < argc)
+        if (arg == "--size" && i + 1 < argc) {
             size = std::max(4, std::atoi(argv[++i]));
-        else if (arg == "--runs" && i + 1 < argc)
+        } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--own")
+        } else if (arg == "--own") {
             othersToo = false;
-        else {
-            std::fprintf(stderr, "usage: vtex_encoder_bench [--size N] [--runs N] [--own]\n");
+        } else if ((arg == "--set" || arg == "--without") && i + 1 < argc) {
+            const bool set = arg == "--set";
+            if (!(set ? ApplySetting(argv[++i], given) : SwitchOff(argv[++i], given))) {
+                std::fprintf(stderr, "vtex_encoder_bench: %s %s\n",
+                             set ? "no setting or value out of range:" : "no stage", argv[i]);
+                PrintUsage(stderr);
+                return 2;
+            }
+            settingsGiven = true;
+            othersToo = false;
+        } else if (arg == "--stages") {
+            stages = true;
+            othersToo = false;
+        } else if (arg == "--help") {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            PrintUsage(stderr);
             return 2;
         }
     }
-    struct Kind {
-        const char* name;
-        RgbaImage image;
-        bool alpha;
-    };
     std::vector<Kind> kinds;
     kinds.push_back({"noise", MakeNoiseImage(size, size), false});
     kinds.push_back({"photo-like gradients", MakeGradientImage(size, size), false});
@@ -54,25 +211,50 @@ int main(int argc, char** argv)
     const BlockEncoder encoders[] = {BlockEncoder::SquishCluster, BlockEncoder::StbDxt, kDefaultEncoder};
 
     ThreadPool one(1);
+    const auto withEncoder = [&](const Kind& kind, BlockEncoder encoder) {
+        return [&kind, encoder, &one](std::uint8_t* blocks) {
+            CompressImage(kind.image, kind.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1, encoder, blocks, one);
+        };
+    };
+    const auto withSettings = [&](const Kind& kind, const ColourEncoderSettings& settings) {
+        return [&kind, settings, &one](std::uint8_t* blocks) {
+            CompressImage(kind.image, kind.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1, settings, blocks, one);
+        };
+    };
+
     std::printf("%d x %d, one thread, best of %d runs; PSNR over RGB (DXT1) or RGBA (DXT5)\n", size, size, runs);
+    if (settingsGiven)
+        std::printf("given settings: %s\n", SettingsText(given).c_str());
     std::printf("%-22s %-24s %10s %10s\n", "image", "encoder", "ms", "PSNR dB");
     for (const Kind& kind : kinds) {
-        const BlockFormat format = kind.alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
         for (const BlockEncoder encoder : encoders) {
             if (!othersToo && encoder != kDefaultEncoder)
                 continue;
-            std::vector<std::uint8_t> blocks(CompressedSize(format, size, size));
-            double best = 1e9;
-            for (int run = 0; run < runs; ++run) {
-                const auto start = std::chrono::steady_clock::now();
-                CompressImage(kind.image, format, encoder, blocks.data(), one);
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            const Measure measure = Run(kind, runs, withEncoder(kind, encoder));
+            std::printf("%-22s %-24s %10.1f %10.4f\n", kind.name, EncoderName(encoder), measure.ms, measure.psnr);
+        }
+        if (settingsGiven) {
+            const Measure measure = Run(kind, runs, withSettings(kind, given));
+            std::printf("%-22s %-24s %10.1f %10.4f\n", kind.name, "  given settings", measure.ms, measure.psnr);
+        }
+    }
+
+    if (stages) {
+        std::printf(
+            "\nWhat each stage is worth: the time it takes and the PSNR it adds, from the encoder with\n"
+            "every stage and without that one (settings read at run time in every row)\n");
+        std::printf("%-22s %-10s %10s %10s %12s %12s\n", "image", "without", "ms", "PSNR dB", "stage's ms",
+                    "stage's dB");
+        for (const Kind& kind : kinds) {
+            const Measure all = Run(kind, runs, withSettings(kind, ColourEncoderSettings{}));
+            std::printf("%-22s %-10s %10.1f %10.4f\n", kind.name, "-", all.ms, all.psnr);
+            for (const Stage& stage : kStages) {
+                ColourEncoderSettings settings;
+                stage.switchOff(settings);
+                const Measure without = Run(kind, runs, withSettings(kind, settings));
+                std::printf("%-22s %-10s %10.1f %10.4f %12.1f %+12.4f\n", kind.name, stage.name, without.ms,
+                            without.psnr, all.ms - without.ms, all.psnr - without.psnr);
             }
-            RgbaImage decoded = RgbaImage::Allocate(size, size);
-            squish::DecompressImage(decoded.pixels.get(), size, size, blocks.data(),
-                                    kind.alpha ? squish::kDxt5 : squish::kDxt1);
-            std::printf("%-22s %-24s %10.1f %10.4f\n", kind.name, EncoderName(encoder), best * 1000.0,
-                        Psnr(decoded, kind.image, kind.alpha ? 4 : 3));
         }
     }
     return 0;

@@ -12,9 +12,9 @@
 //   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]
 #include "DdsLevel.h"
 #include "ProcessRun.h"
+#include "base/SimdLevel.h"
 #include "base/ThreadPool.h"
 #include "encoding/BlockCompressor.h"
-#include "encoding/PaletteError.h"
 #include "input/ImageLoader.h"
 #include "pipeline/MipChain.h"
 #include "vtex/testsupport/ImageMetrics.h"

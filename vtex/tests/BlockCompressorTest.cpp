@@ -37,6 +37,30 @@ std::vector<RgbaImage> ImageKinds(int side)
     return images;
 }
 
+// Blocks of two or three random colours each, opaque: the blocks that the
+// few-colour fit is for.
+RgbaImage FewColourBlocks(int side)
+{
+    std::mt19937 random(5);
+    RgbaImage image = RgbaImage::Allocate(side, side);
+    for (int by = 0; by < side / 4; ++by) {
+        for (int bx = 0; bx < side / 4; ++bx) {
+            std::uint8_t colours[3][4];
+            for (auto& colour : colours) {
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = std::uint8_t(random() % 256);
+                colour[3] = 255;
+            }
+            const unsigned count = 2 + (bx + by) % 2;
+            for (int i = 0; i < 16; ++i) {
+                const unsigned k = unsigned(i) < count ? unsigned(i) : unsigned(random() % count);
+                std::memcpy(image.Row(by * 4 + i / 4) + std::size_t(bx * 4 + i % 4) * 4, colours[k], 4);
+            }
+        }
+    }
+    return image;
+}
+
 void GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
 {
     for (int y = 0; y < 4; ++y)
@@ -48,9 +72,84 @@ int Endpoint(const std::uint8_t* colourBlock, int which)
     return colourBlock[2 * which] | (colourBlock[2 * which + 1] << 8);
 }
 
+// Encodes and refines blocks of every kind of image, and random blocks, at
+// `level` and with the plain code, with the settings given (nullptr: the
+// built-in ones), and fails at the first block where the two differ.
+void EncodersAgreeWithScalar(SimdLevel level, const ColourEncoderSettings* settings, std::mt19937& random)
+{
+    const auto encode = [settings](const std::uint8_t* pixels, int mask, bool dxt5, std::uint8_t* block,
+                                   SimdLevel simd) {
+        if (settings)
+            EncodeColourBlock(pixels, mask, dxt5, block, *settings, simd);
+        else
+            EncodeColourBlock(pixels, mask, dxt5, block, simd);
+    };
+    const auto refine = [settings](const std::uint8_t* pixels, int mask, bool dxt5, std::uint8_t* block,
+                                   SimdLevel simd) {
+        if (settings)
+            RefineColourBlock(pixels, mask, dxt5, block, *settings, simd);
+        else
+            RefineColourBlock(pixels, mask, dxt5, block, simd);
+    };
+    std::uniform_int_distribution<int> byte(0, 255);
+    // Block by block, on every kind of image.
+    ThreadPool pool(2);
+    for (const RgbaImage& image : ImageKinds(32)) {
+        for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
+            const bool dxt5 = format == BlockFormat::Dxt5;
+            std::vector<std::uint8_t> start(CompressedSize(format, image.width, image.height));
+            CompressImage(image, format, BlockEncoder::StbDxt, start.data(), pool);
+            for (int block = 0; block < 64; ++block) {
+                std::uint8_t pixels[64];
+                GatherBlock(image, block % 8, block / 8, pixels);
+                std::uint8_t* colour = start.data() + block * (dxt5 ? 16 : 8) + (dxt5 ? 8 : 0);
+                std::uint8_t bySimd[8], byScalar[8];
+                std::memcpy(bySimd, colour, 8);
+                std::memcpy(byScalar, colour, 8);
+                refine(pixels, 0xffff, dxt5, bySimd, level);
+                refine(pixels, 0xffff, dxt5, byScalar, SimdLevel::Scalar);
+                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+                encode(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, bySimd, level);
+                encode(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, byScalar, SimdLevel::Scalar);
+                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+            }
+        }
+    }
+    // And random blocks that reach the ends of the channels (codes at 0
+    // and at the top, where the refit's window is cut short), a few
+    // colours or many, with pixels left out.
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::uint8_t pixels[64];
+        const int colours = 2 + trial % 15;
+        std::uint8_t palette[16][4];
+        for (int k = 0; k < colours; ++k) {
+            for (int c = 0; c < 4; ++c) {
+                const int pick = byte(random);
+                palette[k][c] = std::uint8_t(pick < 40 ? 0 : pick > 215 ? 255 : byte(random));
+            }
+        }
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(pixels + 4 * i, palette[byte(random) % colours], 4);
+        const int mask = trial % 5 == 0 ? (byte(random) << 8 | byte(random)) | 1 : 0xffff;
+        for (const bool dxt5 : {false, true}) {
+            std::uint8_t bySimd[8], byScalar[8];
+            encode(pixels, mask, dxt5, bySimd, level);
+            encode(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
+            QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+            std::memcpy(byScalar, bySimd, 8);
+            bySimd[0] ^= 0x21;  // a worse start for the search
+            byScalar[0] ^= 0x21;
+            refine(pixels, mask, dxt5, bySimd, level);
+            refine(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
+            QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
+        }
+    }
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(vtex::SimdLevel)
+Q_DECLARE_METATYPE(vtex::ColourEncoderSettings)
 
 class BlockCompressorTest : public QObject {
     Q_OBJECT
@@ -146,58 +245,116 @@ private slots:
             QCOMPARE(errors[0], scalar.error(pixels, palette));
             QCOMPARE(errors[1], scalar.error(pixels, other));
         }
-        // And the whole encoder and search, block by block, on every kind of image.
+        // And the whole encoder and search.
+        EncodersAgreeWithScalar(level, nullptr, random);
+    }
+
+    // The settings reach the vector code (the refit's window, the power
+    // iteration), so the plain and vector paths must agree on other
+    // settings too; and on the defaults given at run time, the encoder must
+    // write what its built-in path writes.
+    void simdEncodersAgreeOnOtherSettings_data()
+    {
+        QTest::addColumn<SimdLevel>("level");
+        QTest::addColumn<ColourEncoderSettings>("settings");
+        const auto with = [](auto change) {
+            ColourEncoderSettings settings;
+            change(settings);
+            return settings;
+        };
+        const std::pair<const char*, ColourEncoderSettings> variants[] = {
+            {"defaults", ColourEncoderSettings{}},
+            {"refit window 0", with([](ColourEncoderSettings& s) { s.refitWindow = 0; })},
+            {"few-colour windows 1 and 0, span 0", with([](ColourEncoderSettings& s) {
+                 s.fewColoursTrialWindow = 1;
+                 s.fewColoursFinalWindow = 0;
+                 s.fewColoursSpan = 0;
+             })},
+            {"two few colours, one power step", with([](ColourEncoderSettings& s) {
+                 s.fewColours = 2;
+                 s.powerIterations = 1;
+             })},
+            {"no flat tables, no power iteration", with([](ColourEncoderSettings& s) {
+                 s.flatBlockTables = false;
+                 s.powerIterations = 0;
+             })},
+            {"five refits, one search round", with([](ColourEncoderSettings& s) {
+                 s.refitRounds = 5;
+                 s.searchRounds = 1;
+             })},
+        };
+        for (const SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2}) {
+            for (const auto& [name, settings] : variants)
+                QTest::addRow("%s, %s", SimdLevelName(level), name) << level << settings;
+        }
+    }
+
+    void simdEncodersAgreeOnOtherSettings()
+    {
+        QFETCH(SimdLevel, level);
+        QFETCH(ColourEncoderSettings, settings);
+        if (!SimdLevelRuns(level))
+            QSKIP("this processor does not run these instructions");
+        std::mt19937 random(11);
+        EncodersAgreeWithScalar(level, &settings, random);
+    }
+
+    void defaultSettingsGivenMatchTheBuiltInOnes()
+    {
         ThreadPool pool(2);
-        for (const RgbaImage& image : ImageKinds(32)) {
+        for (const RgbaImage& image : ImageKinds(64)) {
             for (BlockFormat format : {BlockFormat::Dxt1, BlockFormat::Dxt5}) {
-                const bool dxt5 = format == BlockFormat::Dxt5;
-                std::vector<std::uint8_t> start(CompressedSize(format, image.width, image.height));
-                CompressImage(image, format, BlockEncoder::StbDxt, start.data(), pool);
-                for (int block = 0; block < 64; ++block) {
-                    std::uint8_t pixels[64];
-                    GatherBlock(image, block % 8, block / 8, pixels);
-                    std::uint8_t* colour = start.data() + block * (dxt5 ? 16 : 8) + (dxt5 ? 8 : 0);
-                    std::uint8_t bySimd[8], byScalar[8];
-                    std::memcpy(bySimd, colour, 8);
-                    std::memcpy(byScalar, colour, 8);
-                    RefineColourBlock(pixels, 0xffff, dxt5, bySimd, level);
-                    RefineColourBlock(pixels, 0xffff, dxt5, byScalar, SimdLevel::Scalar);
-                    QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
-                    EncodeColourBlock(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, bySimd, level);
-                    EncodeColourBlock(pixels, block % 7 == 0 ? 0x0ff0 : 0xffff, dxt5, byScalar, SimdLevel::Scalar);
-                    QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
-                }
+                std::vector<std::uint8_t> builtIn(CompressedSize(format, image.width, image.height)),
+                    given(builtIn.size());
+                CompressImage(image, format, kDefaultEncoder, builtIn.data(), pool);
+                CompressImage(image, format, ColourEncoderSettings{}, given.data(), pool);
+                QVERIFY(builtIn == given);
             }
         }
-        // And random blocks that reach the ends of the channels (codes at 0
-        // and at the top, where the refit's window is cut short), a few
-        // colours or many, with pixels left out.
-        for (int trial = 0; trial < 4000; ++trial) {
-            std::uint8_t pixels[64];
-            const int colours = 2 + trial % 15;
-            std::uint8_t palette[16][4];
-            for (int k = 0; k < colours; ++k) {
-                for (int c = 0; c < 4; ++c) {
-                    const int pick = byte(random);
-                    palette[k][c] = std::uint8_t(pick < 40 ? 0 : pick > 215 ? 255 : byte(random));
-                }
-            }
-            for (int i = 0; i < 16; ++i)
-                std::memcpy(pixels + 4 * i, palette[byte(random) % colours], 4);
-            const int mask = trial % 5 == 0 ? (byte(random) << 8 | byte(random)) | 1 : 0xffff;
-            for (const bool dxt5 : {false, true}) {
-                std::uint8_t bySimd[8], byScalar[8];
-                EncodeColourBlock(pixels, mask, dxt5, bySimd, level);
-                EncodeColourBlock(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
-                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
-                std::memcpy(byScalar, bySimd, 8);
-                bySimd[0] ^= 0x21;  // a worse start for the search
-                byScalar[0] ^= 0x21;
-                RefineColourBlock(pixels, mask, dxt5, bySimd, level);
-                RefineColourBlock(pixels, mask, dxt5, byScalar, SimdLevel::Scalar);
-                QCOMPARE(std::memcmp(bySimd, byScalar, 8), 0);
-            }
+    }
+
+    // Each stage switched off, and each number changed, must change some
+    // blocks: else the benchmark would report a stage as worth nothing
+    // because its setting never reached it.
+    void everySettingReachesTheEncoder_data()
+    {
+        QTest::addColumn<ColourEncoderSettings>("settings");
+        QTest::addColumn<bool>("dxt5");
+        const auto row = [](const char* name, bool dxt5, auto change) {
+            ColourEncoderSettings settings;
+            change(settings);
+            QTest::newRow(name) << settings << dxt5;
+        };
+        row("no flat tables", false, [](ColourEncoderSettings& s) { s.flatBlockTables = false; });
+        row("no power iteration", false, [](ColourEncoderSettings& s) { s.powerIterations = 0; });
+        row("no few-colour fit", false, [](ColourEncoderSettings& s) { s.fewColours = 0; });
+        row("no few-colour fit, DXT5", true, [](ColourEncoderSettings& s) { s.fewColours = 0; });
+        row("two few colours", false, [](ColourEncoderSettings& s) { s.fewColours = 2; });
+        row("few-colour span 255", false, [](ColourEncoderSettings& s) { s.fewColoursSpan = 255; });
+        row("few-colour trial window 1", false, [](ColourEncoderSettings& s) { s.fewColoursTrialWindow = 1; });
+        row("few-colour final window 0", false, [](ColourEncoderSettings& s) { s.fewColoursFinalWindow = 0; });
+        row("no refit", false, [](ColourEncoderSettings& s) { s.refitRounds = 0; });
+        row("refit window 0", false, [](ColourEncoderSettings& s) { s.refitWindow = 0; });
+        row("no search", false, [](ColourEncoderSettings& s) { s.searchRounds = 0; });
+        row("no search, DXT5", true, [](ColourEncoderSettings& s) { s.searchRounds = 0; });
+    }
+
+    void everySettingReachesTheEncoder()
+    {
+        QFETCH(ColourEncoderSettings, settings);
+        QFETCH(bool, dxt5);
+        const BlockFormat format = dxt5 ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
+        ThreadPool pool(2);
+        std::vector<RgbaImage> images = ImageKinds(64);
+        images.push_back(FewColourBlocks(64));
+        int changed = 0;
+        for (const RgbaImage& image : images) {
+            std::vector<std::uint8_t> builtIn(CompressedSize(format, image.width, image.height)), given(builtIn.size());
+            CompressImage(image, format, kDefaultEncoder, builtIn.data(), pool);
+            CompressImage(image, format, settings, given.data(), pool);
+            changed += builtIn != given;
         }
+        QVERIFY(changed > 0);
     }
 
     // A decoder that reads DXT5 colour blocks by the DXT1 rule (three colours

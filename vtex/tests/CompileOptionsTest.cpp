@@ -4,6 +4,21 @@
 
 using vtex::CompileSettings;
 
+namespace {
+
+// The text as UTF-16 of the given byte order, after its byte-order mark.
+QByteArray Utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : QChar(0xFEFF) + text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + low : QByteArray{&low, 1} + high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 class CompileOptionsTest : public QObject {
     Q_OBJECT
 
@@ -31,6 +46,20 @@ private slots:
         QTest::newRow("letter case") << QByteArray("NoLod\r\n&CLAMPS\r\nBumpScale 2\r\n") << "nolod clamps bumpscale 2"
                                      << none;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF&skybox\r\n") << "skybox" << none;
+        // Notepad's "Unicode" and "Unicode big endian".
+        const QString notepad = QStringLiteral("&nolod\r\nnomip // \u00e9t\u00e9 \U0001F600\r\nbumpscale 2.5\r\n");
+        QTest::newRow("UTF-16 LE with its mark") << Utf16(notepad, false) << "nolod nomip bumpscale 2.5" << none;
+        QTest::newRow("UTF-16 BE with its mark") << Utf16(notepad, true) << "nolod nomip bumpscale 2.5" << none;
+        QTest::newRow("UTF-16, a typo") << Utf16(QStringLiteral("&nolod\r\nnomipp\r\n"), false) << "nolod"
+                                        << QStringList{"line 2: unknown key \"nomipp\""};
+        QTest::newRow("UTF-16, a lone surrogate and an odd last byte")
+            << Utf16(QStringLiteral("&dxt5\r\nx") + QChar(0xD800) + QStringLiteral("y\r\n"), false) + 'z' << "dxt5"
+            << QStringList{"line 2: unknown key \"x\\xef\\xbf\\xbdy\"",
+                           "line 2: the file is UTF-16 and ends in the middle of a character"};
+        // Without a mark, UTF-16 is not guessed at: the bytes are read as they are.
+        QTest::newRow("UTF-16 LE without its mark")
+            << Utf16(QStringLiteral("nolod"), false).mid(2) << ""
+            << QStringList{"line 1: unknown key \"n\\x00o\\x00l\\x00o\\x00d\\x00\""};
         QTest::newRow("quoted pairs, several on a line")
             << QByteArray("\"clamps\" \"1\" \"clampt\" \"1\"\r\n\"nolod\" \"0\"\r\n") << "clamps clampt" << none;
         QTest::newRow("bare pairs and flags on one line")

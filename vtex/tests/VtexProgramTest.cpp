@@ -76,29 +76,46 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<int>("mipCount");
+        QTest::addColumn<QString>("report");  // the single run's line on the texture written
 
         const int dxt1 = 13, dxt5 = 15, bgr = 3, bgra = 12;
-        QTest::newRow("opaque, no file") << ImageMaker(Opaque) << QByteArray() << dxt1 << 0u << 7;
-        QTest::newRow("opaque, empty file") << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7;
-        QTest::newRow("1-bit alpha") << ImageMaker(OneBitAlpha) << QByteArray() << dxt5 << kOneBit << 7;
-        QTest::newRow("8-bit alpha") << ImageMaker(EightBitAlpha) << QByteArray() << dxt5 << kEightBit << 7;
-        QTest::newRow("&nolod") << ImageMaker(Opaque) << QByteArray("&nolod\r\n") << dxt1 << kNoLod << 7;
-        QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1;
-        QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7;
-        QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7;
-        QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT) << 7;
-        QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7;
-        QTest::newRow("&nocompress, alpha")
-            << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra << kEightBit << 7;
-        QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7;
-        QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7;
+        QTest::newRow("opaque, no file") << ImageMaker(Opaque) << QByteArray() << dxt1 << 0u << 7
+                                         << "DXT1, 7 mip levels, flags none";
+        QTest::newRow("opaque, empty file")
+            << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7 << "DXT1, 7 mip levels, flags none";
+        QTest::newRow("1-bit alpha") << ImageMaker(OneBitAlpha) << QByteArray() << dxt5 << kOneBit << 7
+                                     << "DXT5, 7 mip levels, flags ONEBITALPHA";
+        QTest::newRow("8-bit alpha") << ImageMaker(EightBitAlpha) << QByteArray() << dxt5 << kEightBit << 7
+                                     << "DXT5, 7 mip levels, flags EIGHTBITALPHA";
+        QTest::newRow("&nolod") << ImageMaker(Opaque) << QByteArray("&nolod\r\n") << dxt1 << kNoLod << 7
+                                << "DXT1, 7 mip levels, flags NOLOD";
+        QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1
+                                << "DXT1, 1 mip level, flags NOMIP";
+        QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7
+                                 << "DXT1, 7 mip levels, flags CLAMPS";
+        QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7
+                                 << "DXT1, 7 mip levels, flags CLAMPT";
+        QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT) << 7
+                                 << "DXT1, 7 mip levels, flags CLAMPS CLAMPT";
+        QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7
+                                             << "BGR888, 7 mip levels, flags none";
+        QTest::newRow("&nocompress, alpha") << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra
+                                            << kEightBit << 7 << "BGRA8888, 7 mip levels, flags EIGHTBITALPHA";
+        QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7
+                                 << "DXT1, 7 mip levels, flags none";
+        QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7
+                                       << "DXT5, 7 mip levels, flags none";
         QTest::newRow("hand-written, one turned off")
             << ImageMaker(OneBitAlpha) << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
-            << (kNoLod | kClampT | kOneBit) << 7;
+            << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA";
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << ImageMaker(Opaque) << QByteArray("\xFF\xFE&\0n\0o\0m\0i\0p\0\r\0\n\0", 18) << dxt1 << kNoMip << 1
+            << "DXT1, 1 mip level, flags NOMIP";
         QTest::newRow("every box of the window")
             << ImageMaker(Opaque)
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
-            << bgr << (kNoLod | kNoMip | kClampS | kClampT) << 1;
+            << bgr << (kNoLod | kNoMip | kClampS | kClampT) << 1
+            << "BGR888, 1 mip level, flags CLAMPS CLAMPT NOMIP NOLOD";
     }
     void eachFlagAndImageKind()
     {
@@ -107,6 +124,7 @@ private slots:
         QFETCH(int, format);
         QFETCH(quint32, flags);
         QFETCH(int, mipCount);
+        QFETCH(QString, report);
         QTemporaryDir dir;
         const RgbaImage source = make(64, 32);
         WriteTga(dir.filePath("wall.tga"), source);
@@ -115,6 +133,7 @@ private slots:
 
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains("warning"), qPrintable(run.err));
         const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         const vtf::Header& header = vtf.header;
@@ -151,7 +170,7 @@ private slots:
                 sum += DecodeSrgb(source.pixels[std::size_t(i) * 4 + c]);
             QVERIFY(std::abs(header.reflectivity[c] - sum / (64 * 32)) < 1e-5);
         }
-        QVERIFY(run.out.contains(QString("mip level")));
+        QVERIFY2(run.out.contains("\n  texture:  " + report + "\n"), qPrintable(run.out));
         QCOMPARE(Files(dir.path()).filter(".tmp").size(), 0);
     }
 

@@ -1,5 +1,8 @@
 #include "DxtDecode.h"
 
+#include "vtf/AlphaPalette.h"
+#include "vtf/ByteOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -36,7 +39,7 @@ struct Rgb {
 // A 5:6:5 colour widened to 8 bits a channel by repeating its top bits.
 VTF_INLINE Rgb Unpack565(const std::uint8_t* p)
 {
-    const std::uint32_t value = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+    const std::uint32_t value = le::ReadU16(p);
     const std::uint32_t r = (value >> 11) & 0x1f, g = (value >> 5) & 0x3f, b = value & 0x1f;
     return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
 }
@@ -45,8 +48,7 @@ VTF_INLINE Rgb Unpack565(const std::uint8_t* p)
 // three-colour mode makes the fourth transparent black.
 VTF_INLINE void ColourPalette(const std::uint8_t* block, bool dxt1, std::uint32_t palette[4])
 {
-    const std::uint32_t a = std::uint32_t(block[0]) | std::uint32_t(block[1]) << 8;
-    const std::uint32_t b = std::uint32_t(block[2]) | std::uint32_t(block[3]) << 8;
+    const std::uint32_t a = le::ReadU16(block), b = le::ReadU16(block + 2);
     const Rgb c = Unpack565(block), d = Unpack565(block + 2);
     palette[0] = Pixel(c.r, c.g, c.b, 255);
     palette[1] = Pixel(d.r, d.g, d.b, 255);
@@ -59,22 +61,25 @@ VTF_INLINE void ColourPalette(const std::uint8_t* block, bool dxt1, std::uint32_
     }
 }
 
+// The values between and after the endpoints, each mode's divisor a constant.
+template <AlphaSteps mode>
+VTF_INLINE void AlphaValues(std::uint32_t a0, std::uint32_t a1, std::uint32_t values[8])
+{
+    for (std::uint32_t i = 2; i < 8; ++i)
+        values[i] = AlphaPaletteValue<mode>(a0, a1, i);
+}
+
 // The eight alpha values of a DXT5 alpha block.
 VTF_INLINE void AlphaPalette(const std::uint8_t* block, std::uint32_t palette[8])
 {
     const std::uint32_t a0 = block[0], a1 = block[1];
-    std::uint32_t codes[8] = {a0, a1};
-    if (a0 <= a1) {
-        for (std::uint32_t i = 1; i < 5; ++i)
-            codes[1 + i] = ((5 - i) * a0 + i * a1) / 5;
-        codes[6] = 0;
-        codes[7] = 255;
-    } else {
-        for (std::uint32_t i = 1; i < 7; ++i)
-            codes[1 + i] = ((7 - i) * a0 + i * a1) / 7;
-    }
+    std::uint32_t values[8] = {a0, a1};
+    if (AlphaStepsOf(a0, a1) == AlphaSteps::Seven)
+        AlphaValues<AlphaSteps::Seven>(a0, a1, values);
+    else
+        AlphaValues<AlphaSteps::Five>(a0, a1, values);
     for (int i = 0; i < 8; ++i)
-        palette[i] = Pixel(0, 0, 0, codes[i]);
+        palette[i] = Pixel(0, 0, 0, values[i]);
 }
 
 VTF_INLINE void Store(std::uint8_t* row, const std::uint32_t pixels[4], std::uint32_t columns)
@@ -150,10 +155,7 @@ void DecodeDxt5Row(const std::uint8_t* blocks, std::uint32_t width, std::uint32_
         ColourPalette(blocks + 8, false, colours);
         for (std::uint32_t& colour : colours)
             colour &= ~kAlphaMask;
-        // 48 bits of 3-bit alpha indices, the first pixel's lowest.
-        std::uint64_t alphaBits = 0;
-        for (int i = 0; i < 6; ++i)
-            alphaBits |= std::uint64_t(blocks[2 + i]) << (8 * i);
+        const std::uint64_t alphaBits = AlphaIndexBits(blocks);
         const std::uint32_t columns = std::min(4u, width - x);
 #if defined(__SSE2__)
         if (columns == 4) {

@@ -1,6 +1,7 @@
 #include "vtf/VtfDecode.h"
 
 #include "DxtDecode.h"
+#include "vtf/ByteOrder.h"
 #include "vtf/VtfFormat.h"
 
 #include <algorithm>
@@ -44,11 +45,6 @@ const HalfTables& Tables()
     return tables;
 }
 
-std::uint16_t U16(const std::uint8_t* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-
 // Decodes the block rows of a band; `in` and `out` start at its first row.
 template <void (*DecodeRow)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint8_t*, std::size_t)>
 void DecodeBlocks(std::size_t blockBytes, std::uint32_t width, std::uint32_t rows, const std::uint8_t* in,
@@ -59,18 +55,16 @@ void DecodeBlocks(std::size_t blockBytes, std::uint32_t width, std::uint32_t row
         DecodeRow(in, width, std::min(4u, rows - top), out + std::size_t(top) * stride, stride);
 }
 
+// Bytes of one row of pixels, or of blocks; 0 for a format that is not decoded.
 std::uint64_t BlockRowBytes(std::int32_t format, std::uint32_t width)
 {
+    if (!IsDecodable(format))
+        return 0;
+    const FormatFacts& facts = *FindFormat(format);
     const std::uint64_t w = width;
-    switch (Format(format)) {
-    case Format::Dxt1: return std::max<std::uint64_t>(1, (w + 3) / 4) * 8;
-    case Format::Dxt5: return std::max<std::uint64_t>(1, (w + 3) / 4) * 16;
-    case Format::Bgr888: return w * 3;
-    case Format::Rgba8888:
-    case Format::Bgra8888: return w * 4;
-    case Format::Rgba16161616F: return w * 8;
-    default: return 0;
-    }
+    if (!facts.blocks)
+        return w * facts.bytes;
+    return std::max<std::uint64_t>(1, (w + kBlockSide - 1) / kBlockSide) * facts.bytes;
 }
 
 }  // namespace
@@ -123,8 +117,8 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     const std::size_t rowPixels = width;
     const std::uint32_t rows = endRow - firstRow;
     switch (Format(format)) {
-    case Format::Dxt1: DecodeBlocks<DecodeDxt1Row>(8, width, rows, in, out, stride); return;
-    case Format::Dxt5: DecodeBlocks<DecodeDxt5Row>(16, width, rows, in, out, stride); return;
+    case Format::Dxt1: DecodeBlocks<DecodeDxt1Row>(Facts(Format::Dxt1).bytes, width, rows, in, out, stride); return;
+    case Format::Dxt5: DecodeBlocks<DecodeDxt5Row>(Facts(Format::Dxt5).bytes, width, rows, in, out, stride); return;
     case Format::Rgba8888:
         for (std::uint32_t y = 0; y < rows; ++y)
             std::memcpy(out + y * stride, in + y * rowPixels * 4, rowPixels * 4);
@@ -150,10 +144,10 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
             const std::uint8_t* p = in + y * rowPixels * 8;
             std::uint8_t* o = out + y * stride;
             for (std::size_t x = 0; x < rowPixels; ++x, p += 8, o += 4) {
-                o[0] = tables.colour[U16(p)];
-                o[1] = tables.colour[U16(p + 2)];
-                o[2] = tables.colour[U16(p + 4)];
-                o[3] = tables.alpha[U16(p + 6)];
+                o[0] = tables.colour[le::ReadU16(p)];
+                o[1] = tables.colour[le::ReadU16(p + 2)];
+                o[2] = tables.colour[le::ReadU16(p + 4)];
+                o[3] = tables.alpha[le::ReadU16(p + 6)];
             }
         }
         return;
@@ -180,7 +174,7 @@ std::vector<float> DecodeRgbaFloat(std::int32_t format, std::uint32_t width, std
         if (data.size() < values * 2)
             throw std::invalid_argument("the image data is shorter than the image");
         for (std::size_t i = 0; i < values; ++i)
-            out[i] = HalfToFloat(U16(data.data() + i * 2));
+            out[i] = HalfToFloat(le::ReadU16(data.data() + i * 2));
         return out;
     }
     const std::vector<std::uint8_t> bytes = DecodeRgba8(format, width, height, data);

@@ -1,5 +1,7 @@
 #include "vtf/VtfFile.h"
 
+#include "vtf/ByteOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,16 +12,6 @@
 
 namespace vtf {
 namespace {
-
-std::uint32_t U16(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
-}
-
-std::uint32_t U32(const std::uint8_t* p)
-{
-    return U16(p) | U16(p + 2) << 16;
-}
 
 bool AllZero(const std::uint8_t* p, std::size_t size)
 {
@@ -71,31 +63,31 @@ std::string ReadHeader(std::span<const std::uint8_t> bytes, Header& header)
     const std::uint8_t* p = bytes.data();
     if (bytes.empty())
         return "the file is empty";
-    if (std::memcmp(p, "VTF\0", std::min<std::size_t>(4, bytes.size())) != 0)
+    if (std::memcmp(p, kSignature, std::min(sizeof kSignature, bytes.size())) != 0)
         return "not a VTF file: it does not begin with \"VTF\"";
     if (bytes.size() < kHeaderSize)
         return "the file ends inside its header: " + std::to_string(bytes.size()) + " of " +
                std::to_string(kHeaderSize) + " bytes";
-    header.majorVersion = U32(p + 4);
-    header.minorVersion = U32(p + 8);
-    header.headerSize = U32(p + 12);
-    header.width = std::uint16_t(U16(p + 16));
-    header.height = std::uint16_t(U16(p + 18));
-    header.flags = U32(p + 20);
-    header.frames = std::uint16_t(U16(p + 24));
-    header.firstFrame = std::uint16_t(U16(p + 26));
+    header.majorVersion = le::ReadU32(p + 4);
+    header.minorVersion = le::ReadU32(p + 8);
+    header.headerSize = le::ReadU32(p + 12);
+    header.width = std::uint16_t(le::ReadU16(p + 16));
+    header.height = std::uint16_t(le::ReadU16(p + 18));
+    header.flags = le::ReadU32(p + 20);
+    header.frames = std::uint16_t(le::ReadU16(p + 24));
+    header.firstFrame = std::uint16_t(le::ReadU16(p + 26));
     for (int c = 0; c < 3; ++c)
-        header.reflectivity[c] = std::bit_cast<float>(U32(p + 32 + 4 * c));
-    header.bumpScale = std::bit_cast<float>(U32(p + 48));
-    header.format = std::int32_t(U32(p + 52));
+        header.reflectivity[c] = le::ReadF32(p + 32 + 4 * c);
+    header.bumpScale = le::ReadF32(p + 48);
+    header.format = std::int32_t(le::ReadU32(p + 52));
     header.mipCount = p[56];
-    header.thumbnailFormat = std::int32_t(U32(p + 57));
+    header.thumbnailFormat = std::int32_t(le::ReadU32(p + 57));
     header.thumbnailWidth = p[61];
     header.thumbnailHeight = p[62];
-    header.depth = std::uint16_t(U16(p + 63));
+    header.depth = std::uint16_t(le::ReadU16(p + 63));
     header.paddingIsZero = AllZero(p + 28, 4) && AllZero(p + 44, 4) && AllZero(p + 65, 15);
 
-    if (header.majorVersion != 7 || header.minorVersion != 2)
+    if (header.majorVersion != kMajorVersion || header.minorVersion != kMinorVersion)
         return "version " + std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion) +
                " is not supported; this reader reads version 7.2";
     if (header.headerSize != kHeaderSize)

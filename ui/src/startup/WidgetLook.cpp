@@ -13,6 +13,13 @@ QFont EightPointTwoFive(const QString& family, bool bold)
     QFont font(family);
     font.setPointSizeF(8.25);
     font.setBold(bold);
+#ifdef Q_OS_WIN
+    // Vertical-only hinting makes Qt draw through DirectWrite, which keeps
+    // the face's own widths, as on Linux. Qt's default GDI engine rounds
+    // each glyph's advance to whole pixels, which made long captions wider
+    // than the fixed layout and cut them.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return font;
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/PathText.h"
 #include "base/ThreadPool.h"
-#include "driver/CompileRun.h"
 #include "driver/MemoryBudget.h"
+#include "driver/TextureJob.h"
 #include "driver/TextureSource.h"
 #include "driver/TreeScan.h"
 #include "input/FileBytes.h"

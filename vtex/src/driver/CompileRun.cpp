@@ -1,47 +1,17 @@
 #include "driver/CompileRun.h"
 
 #include "base/PathText.h"
+#include "base/ThreadPool.h"
 #include "driver/BatchRun.h"
-#include "input/CompileOptions.h"
-#include "input/ImageLoader.h"
-#include "output/AtomicFile.h"
-#include "output/OutputCommit.h"
-#include "output/VmtWriter.h"
-#include "pipeline/TextureCompiler.h"
-#include "vtex/CompileError.h"
+#include "driver/TextureJob.h"
+#include "driver/TextureSource.h"
+#include "vtex/OutputPlacement.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <new>
-#include <optional>
-#include <span>
-#include <stdexcept>
 
 namespace vtex {
 namespace {
-
-const char* AlphaName(const LoadedImage& image, AlphaKind alpha)
-{
-    if (image.IsHdr())
-        return "HDR";
-    switch (alpha) {
-    case AlphaKind::Opaque: return "no alpha";
-    case AlphaKind::OneBit: return "1-bit alpha";
-    case AlphaKind::EightBit: return "8-bit alpha";
-    }
-    return "?";
-}
-
-std::string Quoted(const std::filesystem::path& path)
-{
-    std::string text = PathToUtf8(path);
-    text.insert(text.begin(), '"');
-    text.push_back('"');
-    return text;
-}
 
 void ReportFailure(std::ostream& err, const FailureText& failure)
 {
@@ -50,105 +20,6 @@ void ReportFailure(std::ostream& err, const FailureText& failure)
         err << PathToUtf8(failure.file) << ": ";
     err << failure.message << std::endl;
 }
-
-std::string SizeText(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
-// Every image of a texture, checked to fit together.
-std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& pool)
-{
-    std::vector<LoadedImage> images;
-    for (const auto& file : source.images) {
-        LoadedImage image = LoadImageFile(file, &pool);
-        if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
-            throw CompileError(
-                file, "the image is " + SizeText(image.Width(), image.Height()) + "; a cube map face must be square");
-        if (!images.empty()) {
-            const LoadedImage& first = images.front();
-            const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
-            if (image.Width() != first.Width() || image.Height() != first.Height())
-                throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
-                                             ", but the first " + what + " is " +
-                                             SizeText(first.Width(), first.Height()));
-            if (image.IsHdr() != first.IsHdr())
-                throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
-                                             what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
-        }
-        images.push_back(std::move(image));
-    }
-    return images;
-}
-
-std::string ImageCountText(const TextureSource& source)
-{
-    switch (source.kind) {
-    case TextureKind::Image: return "";
-    case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
-    case TextureKind::CubeMap: return ", cube map of 6 faces";
-    }
-    return "";
-}
-
-// Writes each piece of a texture at its place in the file as soon as it is
-// done, holding none of it in memory. The largest level, most of the file, is
-// done long before the small ones; it is flushed to disk while they are made,
-// so that Commit's flush is left only the small levels, which overwrite space
-// taken at the start.
-class VtfFileSink : public TextureSink {
-public:
-    explicit VtfFileSink(AtomicFile& file) : file_(file) {}
-
-    void Start(const VtfHeader& header, int faces) override
-    {
-        header_ = header;
-        images_ = std::size_t(header.frames) * std::size_t(faces);
-        layout_.emplace(header, faces);
-        const auto bytes = EncodeVtfHeader(header);
-        Put(0, bytes.size(), bytes);
-        // The space of the pieces before level 0, taken now.
-        static const std::array<std::uint8_t, 64 * 1024> zeros{};
-        const std::size_t end = layout_->ImageOffset(0, 0);
-        for (std::size_t offset = bytes.size(); offset < end; offset += zeros.size())
-            file_.WriteAt(offset, zeros.data(), std::min(zeros.size(), end - offset));
-    }
-    void Thumbnail(std::vector<std::uint8_t> bytes) override
-    {
-        Put(VtfLayout::ThumbnailOffset(), layout_->ThumbnailSize(), bytes);
-    }
-    void Level(int level, std::size_t image, std::vector<std::uint8_t> bytes) override
-    {
-        Put(layout_->ImageOffset(level, image), layout_->LevelImageSize(level), bytes);
-        if (level == 0 && image + 1 == images_)
-            file_.FlushSoFar();
-    }
-
-    const VtfHeader& Header() const { return header_; }
-
-    // The file's size, once every piece has been written.
-    std::size_t Finish() const
-    {
-        if (!layout_ || written_ != layout_->FileSize())
-            throw std::logic_error("a texture's file was left with gaps");
-        return written_;
-    }
-
-private:
-    void Put(std::size_t offset, std::size_t size, std::span<const std::uint8_t> bytes)
-    {
-        if (bytes.size() != size)
-            throw std::logic_error("a texture's piece does not fit its place in the file");
-        file_.WriteAt(offset, bytes.data(), bytes.size());
-        written_ += bytes.size();
-    }
-
-    AtomicFile& file_;
-    VtfHeader header_;
-    std::size_t images_ = 0;
-    std::optional<VtfLayout> layout_;
-    std::size_t written_ = 0;
-};
 
 void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& err)
 {
@@ -175,90 +46,6 @@ void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
-
-void CheckMaterialName(const OutputPlace& place, const CommandLine& command, const std::filesystem::path& texture)
-{
-    if (command.shader && !FitsMaterialText(place.materialName))
-        throw UnfitMaterialName(texture, "the material name \"" + place.materialName +
-                                             "\" holds a double quote or a line break, which a material file "
-                                             "cannot hold");
-}
-
-void PrintWarnings(const TextureSource& source, std::ostream& err)
-{
-    for (const auto& warning : source.options.warnings)
-        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
-    for (const auto& note : source.notes)
-        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
-}
-
-void CheckStrict(const TextureSource& source, const CommandLine& command)
-{
-    const std::size_t count = source.options.warnings.size();
-    if (command.strict && count > 0)
-        throw CompileError(source.optionsFile, std::to_string(count) + (count == 1 ? " line is" : " lines are") +
-                                                   " not understood, and -strict makes that an error");
-}
-
-void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
-                         ThreadPool& pool, std::ostream& details)
-{
-    const CompileOptions& options = source.options;
-    std::vector<LoadedImage> images = LoadImages(source, pool);
-    AlphaKind alpha = AlphaKind::Opaque;
-    for (const auto& image : images)
-        alpha = std::max(alpha, image.alpha);
-    const LoadedImage& first = images.front();
-    details << "  image:    " << first.formatName << ", " << first.Width() << " x " << first.Height() << ", "
-            << AlphaName(first, alpha) << ImageCountText(source) << std::endl;
-    if (!options.fileFound)
-        details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
-    else
-        details << "  options:  " << PathToUtf8(source.optionsFile.filename()) << ": "
-                << (DescribeSettings(options.settings).empty() ? "no flags" : DescribeSettings(options.settings))
-                << std::endl;
-
-    PrepareOutputFolder(place, command.makeFolders);
-
-    // Both files are complete on disk before either replaces an older one.
-    AtomicFile vtfFile(place.vtf);
-    VtfFileSink sink(vtfFile);
-    CompileTexture(std::move(images), source.Faces(), options.settings, pool, sink);
-    const VtfHeader& header = sink.Header();
-    const std::size_t vtfSize = sink.Finish();
-    details << "  texture:  " << FormatName(header.format) << ", " << int(header.mipCount)
-            << (header.mipCount == 1 ? " mip level" : " mip levels") << ", flags " << DescribeVtfFlags(header.flags)
-            << std::endl;
-
-    std::optional<AtomicFile> vmtFile;
-    if (command.shader) {
-        const std::string material = MaterialText(*command.shader, place.materialName, command.parameters);
-        vmtFile.emplace(place.vmt);
-        vmtFile->Write(material.data(), material.size());
-    }
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
-    details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
-    if (vmtFile)
-        details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
-                << std::endl;
-}
-
-FailureText DescribeFailure(const std::exception_ptr& failure, const std::filesystem::path& fallback)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CompileError& e) {
-        return {e.File(), e.what()};
-    } catch (const std::bad_alloc&) {
-        return {fallback, "out of memory"};
-    } catch (const std::filesystem::filesystem_error& e) {
-        return {e.path1(), e.code().message()};
-    } catch (const std::exception& e) {
-        return {fallback, e.what()};
-    } catch (...) {
-        return {fallback, "an unknown failure"};
-    }
-}
 
 int RunCompile(const CommandLine& command, std::ostream& out, std::ostream& err)
 {

@@ -42,8 +42,9 @@ std::vector<std::uint8_t> CompileImageToVtf(const RgbaImage& image, const std::s
     std::memcpy(loaded.image.pixels.get(), image.pixels.get(), image.ByteCount());
     loaded.alpha = ClassifyAlpha(loaded.image);
     const CompiledTexture texture = CompileTexture(std::move(loaded), ParseCompileOptions(optionsText).settings, pool);
+    const auto header = EncodeVtfHeader(texture.header);  // the pieces point into it
     std::vector<std::uint8_t> bytes;
-    for (const auto& piece : VtfFilePieces(EncodeVtfHeader(texture.header), texture.thumbnail, texture.levels))
+    for (const auto& piece : VtfFilePieces(header, texture.thumbnail, texture.levels))
         bytes.insert(bytes.end(), piece.begin(), piece.end());
     return bytes;
 }

@@ -67,7 +67,10 @@ int GatherBlock(const RgbaImage& image, int bx, int by, std::uint8_t pixels[64])
     return mask;
 }
 
-void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder, std::uint8_t* out)
+// settings: the fit-and-search encoder's, or nullptr for its defaults (built
+// into its code).
+void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, BlockEncoder encoder,
+                   const ColourEncoderSettings* settings, std::uint8_t* out)
 {
 #if VTEX_HAVE_SQUISH
     if (encoder == BlockEncoder::SquishRange || encoder == BlockEncoder::SquishCluster ||
@@ -78,16 +81,24 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
 #endif
     const bool dxt5 = format == BlockFormat::Dxt5;
     if (encoder == BlockEncoder::FitAndSearch && !dxt5) {
-        EncodeColourBlock(pixels, mask, false, out);
+        if (settings)
+            EncodeColourBlock(pixels, mask, false, out, *settings);
+        else
+            EncodeColourBlock(pixels, mask, false, out);
         return;
     }
     const int mode = encoder == BlockEncoder::StbDxtHighQuality ? STB_DXT_HIGHQUAL : STB_DXT_NORMAL;
     stb_compress_dxt_block(out, pixels, dxt5 ? 1 : 0, mode);
-    if (encoder == BlockEncoder::StbDxtRefined || encoder == BlockEncoder::FitAndSearch)
-        RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
+    if (encoder == BlockEncoder::StbDxtRefined || encoder == BlockEncoder::FitAndSearch) {
+        if (settings)
+            RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0), *settings);
+        else
+            RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
+    }
 }
 
-void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder, std::uint8_t* out)
+void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
+                      const ColourEncoderSettings* settings, std::uint8_t* out)
 {
     const int blocksWide = std::max(1, (image.width + 3) / 4);
     std::uint8_t pixels[64];
@@ -100,8 +111,19 @@ void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, 
             for (int i = 0; i < 16; ++i)
                 pixels[i * 4 + 3] = 255;
         }
-        CompressBlock(pixels, mask, format, encoder, out + std::size_t(bx) * BlockBytes(format));
+        CompressBlock(pixels, mask, format, encoder, settings, out + std::size_t(bx) * BlockBytes(format));
     }
+}
+
+void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder,
+                       const ColourEncoderSettings* settings, int firstBlockRow, int endBlockRow, std::uint8_t* out,
+                       ThreadPool& pool)
+{
+    const std::size_t rowBytes = CompressedSize(format, image.width, 4);
+    pool.Run(std::size_t(std::max(0, endBlockRow - firstBlockRow)), [&](std::size_t job) {
+        const std::size_t row = std::size_t(firstBlockRow) + job;
+        CompressBlockRow(image, int(row), format, encoder, settings, out + row * rowBytes);
+    });
 }
 
 }  // namespace
@@ -135,14 +157,17 @@ void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder enco
     CompressBlockRows(image, format, encoder, 0, std::max(1, (image.height + 3) / 4), out, pool);
 }
 
+void CompressImage(const RgbaImage& image, BlockFormat format, const ColourEncoderSettings& settings, std::uint8_t* out,
+                   ThreadPool& pool)
+{
+    CompressBlockRows(image, format, BlockEncoder::FitAndSearch, &settings, 0, std::max(1, (image.height + 3) / 4), out,
+                      pool);
+}
+
 void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
                        int endBlockRow, std::uint8_t* out, ThreadPool& pool)
 {
-    const std::size_t rowBytes = CompressedSize(format, image.width, 4);
-    pool.Run(std::size_t(std::max(0, endBlockRow - firstBlockRow)), [&](std::size_t job) {
-        const std::size_t row = std::size_t(firstBlockRow) + job;
-        CompressBlockRow(image, int(row), format, encoder, out + row * rowBytes);
-    });
+    CompressBlockRows(image, format, encoder, nullptr, firstBlockRow, endBlockRow, out, pool);
 }
 
 std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images, BlockFormat format,
@@ -164,7 +189,7 @@ std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const Rg
         const Job& job = jobs[j];
         const RgbaImage& image = *images[job.image];
         const std::size_t rowBytes = CompressedSize(format, image.width, 4);
-        CompressBlockRow(image, job.blockRow, format, encoder,
+        CompressBlockRow(image, job.blockRow, format, encoder, nullptr,
                          results[job.image].data() + std::size_t(job.blockRow) * rowBytes);
     });
     return results;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ThreadPool.h"
+#include "encoding/ColourEncoderSettings.h"
 #include "vtex/Image.h"
 
 #include <cstddef>
@@ -37,6 +38,11 @@ std::size_t CompressedSize(BlockFormat format, int width, int height);
 // Compresses one image; out must hold CompressedSize bytes. Block rows are
 // spread over the pool's threads.
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
+                   ThreadPool& pool);
+
+// Compresses one image with the fit-and-search encoder run with other settings
+// than its built-in ones: for measuring what each of its stages is worth.
+void CompressImage(const RgbaImage& image, BlockFormat format, const ColourEncoderSettings& settings, std::uint8_t* out,
                    ThreadPool& pool);
 
 // Compresses block rows [firstBlockRow, endBlockRow) of the image into out,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encoding/ColourEncoderSettings.h"
 #include "encoding/PaletteError.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace vtex {
 // 2-bit indices. pixels: 16 RGBA pixels; mask: bit i set when pixel i counts;
 // fourColourOnly: true inside DXT5, where the colour block has no
 // three-colour mode. Every error is measured exactly as a decoder rebuilds
-// the palette.
+// the palette. ColourBlockEncoder.cpp describes the stages.
 //
 // Every four-colour block comes out with its first endpoint above the second,
 // so that a decoder that reads DXT5 colour blocks by the DXT1 rule draws them
@@ -18,16 +19,23 @@ namespace vtex {
 // throughout, which means that colour under either rule. A three-colour block
 // (DXT1 only) never uses index 3, transparent black: the pixels are opaque.
 
-// Encodes the block from the pixels alone: the endpoints along the pixels'
-// principal axis, refitted to the indices, then a local search over the
-// quantised endpoints; in DXT1 the same in three-colour mode, keeping the
-// better of the two.
+// Encodes the block from the pixels alone: a flat block from tables; a few
+// colours far apart by an ordered fit, in either mode; other blocks from the
+// endpoints along the pixels' principal axis, refitted to the indices, then
+// a local search over the quantised endpoints.
 void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
                        SimdLevel simd = DetectedSimdLevel());
 
-// Improves a block that another encoder made by the same local search,
-// keeping it unless the search finds a smaller error.
+// Improves a block that another encoder made by the same local search and
+// the few-colour fit, keeping it unless they find a smaller error.
 void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
                        SimdLevel simd = DetectedSimdLevel());
+
+// The same with other settings than the defaults, which the two above run
+// with the numbers built in.
+void EncodeColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
+                       const ColourEncoderSettings& settings, SimdLevel simd = DetectedSimdLevel());
+void RefineColourBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, std::uint8_t block[8],
+                       const ColourEncoderSettings& settings, SimdLevel simd = DetectedSimdLevel());
 
 }  // namespace vtex

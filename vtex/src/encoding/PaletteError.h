@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SimdLevel.h"
+
 #include <cstdint>
 
 namespace vtex {
@@ -39,16 +41,9 @@ struct Palette {
 // weights 0 or 1).
 void PackPixels(BlockPixels& pixels);
 
-// The instruction sets the error kernel is built for. Every value that the
-// kernels add up is an integer below 2^24, so floats hold it exactly and every
+// The error kernels, built for each SimdLevel. Every value that they add up
+// is an integer below 2^24, so floats hold it exactly and every level's
 // kernel returns the same number whatever the order of its sums.
-// Avx2 means AVX2 together with FMA: its kernels use both.
-enum class SimdLevel { Scalar, Sse2, Avx2 };
-
-// The best level this processor runs.
-SimdLevel DetectedSimdLevel();
-bool SimdLevelRuns(SimdLevel level);
-const char* SimdLevelName(SimdLevel level);
 
 // Total squared RGB error of the block with each pixel on its nearest entry.
 using PaletteErrorKernel = int (*)(const BlockPixels& pixels, const Palette& palette);

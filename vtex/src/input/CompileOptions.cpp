@@ -220,6 +220,52 @@ std::string Apply(const Key& key, std::optional<std::string_view> value, Compile
                       key.target);
 }
 
+void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 after its byte-order mark, as UTF-8. A lone surrogate becomes
+// U+FFFD; an odd last byte is dropped and `cutShort` set.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool& cutShort)
+{
+    cutShort = bytes.size() % 2 != 0;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
+    };
+    const std::size_t units = bytes.size() / 2;
+    std::string out;
+    out.reserve(units);
+    const auto isLow = [](char32_t c) { return c >= 0xDC00 && c < 0xE000; };
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = unit(2 * i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && isLow(unit(2 * i + 2))) {
+            ++i;
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(2 * i) - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(c, out);
+    }
+    return out;
+}
+
 std::string FormatNumber(double value)
 {
     char text[32];
@@ -233,8 +279,17 @@ CompileOptions ParseCompileOptions(std::string_view text)
 {
     CompileOptions options;
     options.fileFound = true;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")  // a byte-order mark from a text editor
+    // A text editor's byte-order mark: UTF-8, or UTF-16 ("Unicode") read as
+    // the text it is. UTF-16 without one is not guessed at.
+    std::string converted;
+    bool cutShort = false;
+    const bool littleEndian = text.substr(0, 2) == "\xFF\xFE";
+    if (littleEndian || text.substr(0, 2) == "\xFE\xFF") {
+        converted = Utf16ToUtf8(text.substr(2), !littleEndian, cutShort);
+        text = converted;
+    } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
+    }
 
     std::vector<Token> tokens;
     std::size_t lineNumber = 0;
@@ -268,6 +323,9 @@ CompileOptions ParseCompileOptions(std::string_view text)
                 warn(problem);
         }
     }
+    if (cutShort)
+        options.warnings.push_back("line " + std::to_string(lineNumber) +
+                                   ": the file is UTF-16 and ends in the middle of a character");
     return options;
 }
 

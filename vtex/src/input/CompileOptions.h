@@ -56,9 +56,10 @@ struct CompileOptions {
 
 // Reads every form people write: "key", "key value", "&key" (as the window
 // writes it), "\"key\" \"value\"", several keys on a line, "//" comments alone
-// or after the keys, blank lines, a byte-order mark, CR LF or LF, any letter
-// case. A flag takes 0 (off) or 1, or no value (on). A key not understood, or
-// a value that does not parse, adds a warning and changes nothing.
+// or after the keys, blank lines, CR LF or LF, any letter case; UTF-8, or
+// UTF-16 of either byte order when it starts with its byte-order mark. A
+// flag takes 0 (off) or 1, or no value (on). A key not understood, or a value
+// that does not parse, adds a warning and changes nothing.
 CompileOptions ParseCompileOptions(std::string_view text);
 
 // The options file beside a texture: its file name up to the first "." plus ".txt".

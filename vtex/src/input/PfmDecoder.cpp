@@ -1,9 +1,9 @@
 #include "input/PfmDecoder.h"
 
 #include "vtex/SourceImage.h"
+#include "vtf/ByteOrder.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -121,11 +121,8 @@ FloatImage DecodePfm(const std::uint8_t* data, std::size_t size)
         float* out = image.Row(image.height - 1 - row);  // stored bottom first
         for (int x = 0; x < image.width; ++x, out += 4) {
             for (int c = 0; c < channels; ++c, in += 4) {
-                const std::uint32_t bits = littleEndian ? std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 |
-                                                              std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24
-                                                        : std::uint32_t(in[3]) | std::uint32_t(in[2]) << 8 |
-                                                              std::uint32_t(in[1]) << 16 | std::uint32_t(in[0]) << 24;
-                out[c] = Sanitise(std::bit_cast<float>(bits) * factor);
+                const float value = littleEndian ? vtf::le::ReadF32(in) : vtf::be::ReadF32(in);
+                out[c] = Sanitise(value * factor);
             }
             if (channels == 1)
                 out[1] = out[2] = out[0];

@@ -1,32 +1,14 @@
 #include "input/PixelDataCheck.h"
 
+#include "vtf/ByteOrder.h"
+
 #include <algorithm>
 
 namespace vtex {
 namespace {
 
-unsigned Read16(const std::uint8_t* p)
-{
-    return unsigned(p[0]) | (unsigned(p[1]) << 8);
-}
-
-std::uint32_t Read32(const std::uint8_t* p)
-{
-    return std::uint32_t(Read16(p)) | (std::uint32_t(Read16(p + 2)) << 16);
-}
-
 // Larger sides the decoder refuses; below it no size sum here can overflow.
 constexpr std::uint64_t kMaxSide = std::uint64_t(1) << 24;
-
-unsigned Read16BigEndian(const std::uint8_t* p)
-{
-    return (unsigned(p[0]) << 8) | unsigned(p[1]);
-}
-
-std::uint32_t Read32BigEndian(const std::uint8_t* p)
-{
-    return (std::uint32_t(Read16BigEndian(p)) << 16) | Read16BigEndian(p + 2);
-}
 
 // Bytes per stored TGA colour for a bit depth, as the decoder reads them
 // (15-bit colour and 16-bit grey with alpha both take two bytes), or 0 for a
@@ -55,11 +37,11 @@ PixelDataLayout InspectTga(const std::uint8_t* data, std::size_t size)
     const unsigned idLength = data[0];
     const unsigned colourMapType = data[1];
     const unsigned imageType = data[2];
-    const unsigned paletteStart = Read16(data + 3);
-    const unsigned paletteLength = Read16(data + 5);
+    const unsigned paletteStart = vtf::le::ReadU16(data + 3);
+    const unsigned paletteLength = vtf::le::ReadU16(data + 5);
     const unsigned paletteBits = data[7];
-    const unsigned width = Read16(data + 12);
-    const unsigned height = Read16(data + 14);
+    const unsigned width = vtf::le::ReadU16(data + 12);
+    const unsigned height = vtf::le::ReadU16(data + 14);
     const unsigned pixelBits = data[16];
     const unsigned descriptor = data[17];
 
@@ -150,7 +132,7 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
     layout.understood = true;  // the signature matched; a header cut short is a truncated file
     if (size < 18)
         return layout;
-    const std::uint32_t headerSize = Read32(data + 14);
+    const std::uint32_t headerSize = vtf::le::ReadU32(data + 14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
         layout.understood = false;
         return layout;
@@ -162,14 +144,14 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
     std::uint64_t width = 0, height = 0;
     unsigned bits = 0;
     if (coreHeader) {
-        width = Read16(data + 18);
-        height = Read16(data + 20);
-        bits = Read16(data + 24);
+        width = vtf::le::ReadU16(data + 18);
+        height = vtf::le::ReadU16(data + 20);
+        bits = vtf::le::ReadU16(data + 24);
     } else {
-        width = std::uint64_t(std::max<std::int64_t>(0, std::int32_t(Read32(data + 18))));
-        const std::int64_t signedHeight = std::int32_t(Read32(data + 22));
+        width = std::uint64_t(std::max<std::int64_t>(0, std::int32_t(vtf::le::ReadU32(data + 18))));
+        const std::int64_t signedHeight = std::int32_t(vtf::le::ReadU32(data + 22));
         height = std::uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);  // negative: stored top row first
-        bits = Read16(data + 28);
+        bits = vtf::le::ReadU16(data + 28);
     }
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
@@ -180,7 +162,7 @@ PixelDataLayout InspectBmp(const std::uint8_t* data, std::size_t size)
     // The decoder takes as many palette entries as fit before the pixel
     // data, rounding down, but four fewer after a 12-byte header; with fewer
     // than one it would make up its colours.
-    const std::int64_t dataOffset = Read32(data + 10);
+    const std::int64_t dataOffset = vtf::le::ReadU32(data + 10);
     const unsigned entryBytes = coreHeader ? 3 : 4;
     const std::int64_t entries = (dataOffset - std::int64_t(headerEnd)) / entryBytes;
     const std::int64_t entriesRead = coreHeader ? (dataOffset - 38) / 3 : entries;
@@ -243,10 +225,10 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
     layout.understood = true;  // the signature matched; a header cut short is a truncated file
     if (size < 26)
         return layout;
-    const unsigned channels = Read16BigEndian(data + 12);
-    const std::uint64_t height = Read32BigEndian(data + 14);
-    const std::uint64_t width = Read32BigEndian(data + 18);
-    const unsigned depth = Read16BigEndian(data + 22);
+    const unsigned channels = vtf::be::ReadU16(data + 12);
+    const std::uint64_t height = vtf::be::ReadU32(data + 14);
+    const std::uint64_t width = vtf::be::ReadU32(data + 18);
+    const unsigned depth = vtf::be::ReadU16(data + 22);
     if (channels > 16 || (depth != 8 && depth != 16) || width > kMaxSide || height > kMaxSide) {
         layout.understood = false;
         return layout;
@@ -255,11 +237,11 @@ PixelDataLayout InspectPsd(const std::uint8_t* data, std::size_t size)
     for (int section = 0; section < 3; ++section) {
         if (offset + 4 > size)
             return layout;
-        offset += 4 + std::uint64_t(Read32BigEndian(data + offset));
+        offset += 4 + std::uint64_t(vtf::be::ReadU32(data + offset));
     }
     if (offset + 2 > size)
         return layout;
-    const unsigned compression = Read16BigEndian(data + offset);
+    const unsigned compression = vtf::be::ReadU16(data + offset);
     offset += 2;
     if (compression > 1) {
         layout.understood = false;

@@ -1,5 +1,7 @@
 #include "input/TgaBands.h"
 
+#include "vtf/ByteOrder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -12,11 +14,6 @@ namespace vtex {
 namespace {
 
 constexpr std::size_t kBandBytes = std::size_t(256) << 10;
-
-int Read16(const std::uint8_t* p)
-{
-    return p[0] | (p[1] << 8);
-}
 
 // Pixels [0, return value) of a row stored left to right made RGBA; the rest
 // is left to the plain loop. Four pixels a step, their bytes reordered in one
@@ -88,8 +85,8 @@ std::optional<TgaPixelLayout> FindTgaPixels(const std::uint8_t* header, std::siz
     if (colourMapType != 0 || imageType != 2 || (bits != 24 && bits != 32))
         return std::nullopt;
     TgaPixelLayout layout;
-    layout.width = Read16(header + 12);
-    layout.height = Read16(header + 14);
+    layout.width = vtf::le::ReadU16(header + 12);
+    layout.height = vtf::le::ReadU16(header + 14);
     layout.bytesPerPixel = bits / 8;
     layout.topOrigin = descriptor & 0x20;
     layout.rightToLeft = descriptor & 0x10;

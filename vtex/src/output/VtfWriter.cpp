@@ -1,7 +1,8 @@
 #include "output/VtfWriter.h"
 
+#include "vtf/ByteOrder.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace vtex {
@@ -11,18 +12,22 @@ class LittleEndianWriter {
 public:
     explicit LittleEndianWriter(std::uint8_t* out) : out_(out) {}
     void U8(unsigned value) { *out_++ = std::uint8_t(value); }
-    void U16(unsigned value)
+    void U16(std::uint16_t value)
     {
-        U8(value & 0xff);
-        U8((value >> 8) & 0xff);
+        vtf::le::WriteU16(out_, value);
+        out_ += 2;
     }
     void U32(std::uint32_t value)
     {
-        U16(value & 0xffff);
-        U16(value >> 16);
+        vtf::le::WriteU32(out_, value);
+        out_ += 4;
     }
     void I32(std::int32_t value) { U32(std::uint32_t(value)); }
-    void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
+    void F32(float value)
+    {
+        vtf::le::WriteF32(out_, value);
+        out_ += 4;
+    }
     void Bytes(const char* data, std::size_t size)
     {
         std::memcpy(out_, data, size);
@@ -40,40 +45,26 @@ private:
 
 }  // namespace
 
-const char* FormatName(VtfFormat format)
+std::size_t ImageSize(vtf::Format format, int width, int height)
 {
-    switch (format) {
-    case VtfFormat::Bgr888: return "BGR888";
-    case VtfFormat::Bgra8888: return "BGRA8888";
-    case VtfFormat::Dxt1: return "DXT1";
-    case VtfFormat::Dxt5: return "DXT5";
-    case VtfFormat::Rgba16161616F: return "RGBA16161616F";
-    }
-    return "?";
-}
-
-std::size_t ImageSize(VtfFormat format, int width, int height)
-{
+    const vtf::FormatFacts& facts = vtf::Facts(format);
     const std::size_t w = std::size_t(width), h = std::size_t(height);
-    const std::size_t blocks = std::max<std::size_t>(1, (w + 3) / 4) * std::max<std::size_t>(1, (h + 3) / 4);
-    switch (format) {
-    case VtfFormat::Bgr888: return w * h * 3;
-    case VtfFormat::Bgra8888: return w * h * 4;
-    case VtfFormat::Dxt1: return blocks * 8;
-    case VtfFormat::Dxt5: return blocks * 16;
-    case VtfFormat::Rgba16161616F: return w * h * 8;
-    }
-    return 0;
+    if (!facts.blocks)
+        return w * h * facts.bytes;
+    // A level smaller than a block still takes a whole one.
+    const std::size_t side = vtf::kBlockSide;
+    return std::max<std::size_t>(1, (w + side - 1) / side) * std::max<std::size_t>(1, (h + side - 1) / side) *
+           facts.bytes;
 }
 
-std::array<std::uint8_t, kVtfHeaderSize> EncodeVtfHeader(const VtfHeader& header)
+std::array<std::uint8_t, vtf::kHeaderSize> EncodeVtfHeader(const VtfHeader& header)
 {
-    std::array<std::uint8_t, kVtfHeaderSize> bytes{};
+    std::array<std::uint8_t, vtf::kHeaderSize> bytes{};
     LittleEndianWriter w(bytes.data());
-    w.Bytes("VTF\0", 4);
-    w.U32(7);  // major version
-    w.U32(2);  // minor version
-    w.U32(std::uint32_t(kVtfHeaderSize));
+    w.Bytes(vtf::kSignature, sizeof vtf::kSignature);
+    w.U32(vtf::kMajorVersion);
+    w.U32(vtf::kMinorVersion);
+    w.U32(std::uint32_t(vtf::kHeaderSize));
     w.U16(header.width);
     w.U16(header.height);
     w.U32(header.flags);
@@ -86,7 +77,7 @@ std::array<std::uint8_t, kVtfHeaderSize> EncodeVtfHeader(const VtfHeader& header
     w.F32(header.bumpScale);
     w.I32(std::int32_t(header.format));
     w.U8(header.mipCount);
-    w.I32(std::int32_t(VtfFormat::Dxt1));  // thumbnail format
+    w.I32(std::int32_t(vtf::Format::Dxt1));  // thumbnail format
     w.U8(header.thumbnailWidth);
     w.U8(header.thumbnailHeight);
     w.U16(1);  // depth
@@ -107,7 +98,7 @@ VtfLayout::VtfLayout(const VtfHeader& header, int faces)
 
 std::size_t VtfLayout::ThumbnailSize() const
 {
-    return ImageSize(VtfFormat::Dxt1, header_.thumbnailWidth, header_.thumbnailHeight);
+    return ImageSize(vtf::Format::Dxt1, header_.thumbnailWidth, header_.thumbnailHeight);
 }
 
 std::size_t VtfLayout::ImageOffset(int level, std::size_t image) const
@@ -120,7 +111,7 @@ std::size_t VtfLayout::LevelImageSize(int level) const
     return ImageSize(header_.format, std::max(1, header_.width >> level), std::max(1, header_.height >> level));
 }
 
-std::vector<std::span<const std::uint8_t>> VtfFilePieces(const std::array<std::uint8_t, kVtfHeaderSize>& header,
+std::vector<std::span<const std::uint8_t>> VtfFilePieces(const std::array<std::uint8_t, vtf::kHeaderSize>& header,
                                                          std::span<const std::uint8_t> thumbnail,
                                                          const std::vector<std::vector<std::uint8_t>>& levels)
 {

@@ -1,5 +1,7 @@
 #include "pipeline/AlphaCoverage.h"
 
+#include "vtf/AlphaPalette.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -133,29 +135,15 @@ std::size_t SettleAlphaTest(RgbaImage& level, std::span<const std::uint8_t> bloc
         for (int bx = 0; bx * 4 < level.width; ++bx) {
             const std::uint8_t* block =
                 blocks.data() + (std::size_t(by) * std::size_t(blocksAcross) + std::size_t(bx)) * 16;
-            const int a0 = block[0], a1 = block[1];
-            std::uint64_t indices = 0;
-            for (int i = 0; i < 6; ++i)
-                indices |= std::uint64_t(block[2 + i]) << (8 * i);
+            const std::uint64_t indices = vtf::AlphaIndexBits(block);
             for (int texel = 0; texel < 16; ++texel) {
                 const int x = bx * 4 + texel % 4, y = by * 4 + texel / 4;
                 if (x >= level.width || y >= level.height)
                     continue;
                 // The stored alpha as a fraction sum / steps, before any rounding.
-                const int index = int((indices >> (3 * texel)) & 7);
-                int sum, steps;
-                if (a0 > a1) {
-                    steps = 7;
-                    const int w1 = index == 0 ? 0 : index == 1 ? 7 : index - 1;
-                    sum = (7 - w1) * a0 + w1 * a1;
-                } else if (index < 6) {
-                    steps = 5;
-                    const int w1 = index == 0 ? 0 : index == 1 ? 5 : index - 1;
-                    sum = (5 - w1) * a0 + w1 * a1;
-                } else {
-                    steps = 1;
-                    sum = index == 6 ? 0 : 255;
-                }
+                const auto index = std::uint32_t((indices >> (3 * texel)) & 7);
+                const vtf::AlphaFraction stored = vtf::AlphaPaletteFraction(block[0], block[1], index);
+                const int sum = int(stored.sum), steps = int(stored.steps);
                 std::uint8_t& alpha = level.Row(y)[x * 4 + 3];
                 const bool passes = alpha >= passing;
                 const bool settled = passes ? sum >= passing * steps : sum <= (passing - 1) * steps;

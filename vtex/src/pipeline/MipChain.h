@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/SimdLevel.h"
 #include "base/ThreadPool.h"
-#include "encoding/PaletteError.h"
 #include "vtex/Image.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encoding/PaletteError.h"
+#include "base/SimdLevel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include "pipeline/HalfFloat.h"
 #include "pipeline/MipChain.h"
 #include "vtex/ColorSpace.h"
+#include "vtf/FlagTable.h"
+#include "vtf/HeaderConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -16,37 +18,37 @@ namespace {
 constexpr int kThumbnailSide = 16;
 constexpr int kCubeFaces = 6;
 
-VtfFormat ChooseFormat(bool hdr, AlphaKind alpha, const CompileSettings& settings)
+vtf::Format ChooseFormat(bool hdr, AlphaKind alpha, const CompileSettings& settings)
 {
     if (hdr)
-        return VtfFormat::Rgba16161616F;
+        return vtf::Format::Rgba16161616F;
     const bool hasAlpha = alpha != AlphaKind::Opaque;
     if (settings.nocompress)
-        return hasAlpha ? VtfFormat::Bgra8888 : VtfFormat::Bgr888;
-    return hasAlpha || settings.dxt5 ? VtfFormat::Dxt5 : VtfFormat::Dxt1;
+        return hasAlpha ? vtf::Format::Bgra8888 : vtf::Format::Bgr888;
+    return hasAlpha || settings.dxt5 ? vtf::Format::Dxt5 : vtf::Format::Dxt1;
 }
 
 std::uint32_t ChooseFlags(AlphaKind alpha, const CompileSettings& settings)
 {
     const std::pair<bool, std::uint32_t> flags[] = {
-        {settings.nolod, vtf_flags::kNoLod},
-        {settings.nomip, vtf_flags::kNoMip},
-        {settings.clamps || settings.skybox, vtf_flags::kClampS},
-        {settings.clampt || settings.skybox, vtf_flags::kClampT},
-        {alpha == AlphaKind::OneBit, vtf_flags::kOneBitAlpha},
-        {alpha == AlphaKind::EightBit, vtf_flags::kEightBitAlpha},
-        {settings.pointsample, vtf_flags::kPointSample},
-        {settings.trilinear, vtf_flags::kTrilinear},
-        {settings.anisotropic, vtf_flags::kAnisotropic},
-        {settings.clampu, vtf_flags::kClampU},
-        {settings.border, vtf_flags::kBorder},
-        {settings.nodebug, vtf_flags::kNoDebugOverride},
-        {settings.singlecopy, vtf_flags::kSingleCopy},
-        {settings.procedural, vtf_flags::kProcedural},
-        {settings.allmips, vtf_flags::kAllMips},
-        {settings.vertextexture, vtf_flags::kVertexTexture},
-        {settings.normal, vtf_flags::kNormal},
-        {settings.ssbump, vtf_flags::kSsBump},
+        {settings.nolod, vtf::flags::kNoLod},
+        {settings.nomip, vtf::flags::kNoMip},
+        {settings.clamps || settings.skybox, vtf::flags::kClampS},
+        {settings.clampt || settings.skybox, vtf::flags::kClampT},
+        {alpha == AlphaKind::OneBit, vtf::flags::kOneBitAlpha},
+        {alpha == AlphaKind::EightBit, vtf::flags::kEightBitAlpha},
+        {settings.pointsample, vtf::flags::kPointSample},
+        {settings.trilinear, vtf::flags::kTrilinear},
+        {settings.anisotropic, vtf::flags::kAnisotropic},
+        {settings.clampu, vtf::flags::kClampU},
+        {settings.border, vtf::flags::kBorder},
+        {settings.nodebug, vtf::flags::kNoDebugOverride},
+        {settings.singlecopy, vtf::flags::kSingleCopy},
+        {settings.procedural, vtf::flags::kProcedural},
+        {settings.allmips, vtf::flags::kAllMips},
+        {settings.vertextexture, vtf::flags::kVertexTexture},
+        {settings.normal, vtf::flags::kNormal},
+        {settings.ssbump, vtf::flags::kSsBump},
     };
     std::uint32_t result = 0;
     for (const auto& [on, bit] : flags) {
@@ -208,12 +210,12 @@ struct EarlyLevels {
     std::size_t image;
 };
 
-EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& plan, const MipSettings& mips,
+EncodedImage EncodeImage(RgbaImage level0, vtf::Format format, const LevelPlan& plan, const MipSettings& mips,
                          const CompileSettings& settings, bool withThumbnail, ThreadPool& pool, EarlyLevels early)
 {
-    const bool compressed = format == VtfFormat::Dxt1 || format == VtfFormat::Dxt5;
+    const bool compressed = format == vtf::Format::Dxt1 || format == vtf::Format::Dxt5;
     if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
-        const BlockFormat blockFormat = format == VtfFormat::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        const BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
         RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
         // Level 0, most of the texture, goes out while the smaller levels are made.
         early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
@@ -249,7 +251,7 @@ EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& pl
         stored.push_back(&chain[std::size_t(level)]);
     // The thumbnail rides along with the levels through the compressor; it is
     // always DXT1 and always opaque.
-    if (format == VtfFormat::Dxt1) {
+    if (format == vtf::Format::Dxt1) {
         if (withThumbnail)
             stored.push_back(&thumbnail);
         result.levels = CompressImages(stored, BlockFormat::Dxt1, kDefaultEncoder, pool);
@@ -261,12 +263,12 @@ EncodedImage EncodeImage(RgbaImage level0, VtfFormat format, const LevelPlan& pl
     }
     if (withThumbnail)
         result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
-    if (format == VtfFormat::Dxt5) {
+    if (format == vtf::Format::Dxt5) {
         result.levels = CompressImages(stored, BlockFormat::Dxt5, kDefaultEncoder, pool);
         if (settings.alphatest)
             SettleAlphaTestLevels(chain, result.levels, settings.alphaTestThreshold, pool);
     } else {
-        const bool withAlpha = format == VtfFormat::Bgra8888;
+        const bool withAlpha = format == vtf::Format::Bgra8888;
         result.levels.resize(stored.size());
         pool.Run(stored.size(),
                  [&](std::size_t level) { result.levels[level] = Uncompressed(*stored[level], withAlpha); });
@@ -337,8 +339,8 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
     header.flags = ChooseFlags(alpha, settings);
     header.frames = std::uint16_t(images.size() / std::size_t(faces));
     if (faces == kCubeFaces) {
-        header.flags |= vtf_flags::kEnvMap;
-        header.firstFrame = kCubeMapWithoutSphereMap;
+        header.flags |= vtf::flags::kEnvMap;
+        header.firstFrame = vtf::kSixFaceMark;
     }
     header.bumpScale = settings.bumpScale;
     header.mipCount = std::uint8_t(plan.stored);
@@ -398,34 +400,21 @@ CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const
 
 std::string DescribeVtfFlags(std::uint32_t flags)
 {
-    static const std::pair<std::uint32_t, const char*> names[] = {
-        {vtf_flags::kClampS, "CLAMPS"},
-        {vtf_flags::kClampT, "CLAMPT"},
-        {vtf_flags::kNoMip, "NOMIP"},
-        {vtf_flags::kNoLod, "NOLOD"},
-        {vtf_flags::kOneBitAlpha, "ONEBITALPHA"},
-        {vtf_flags::kEightBitAlpha, "EIGHTBITALPHA"},
-        {vtf_flags::kPointSample, "POINTSAMPLE"},
-        {vtf_flags::kTrilinear, "TRILINEAR"},
-        {vtf_flags::kAnisotropic, "ANISOTROPIC"},
-        {vtf_flags::kNormal, "NORMAL"},
-        {vtf_flags::kAllMips, "ALL_MIPS"},
-        {vtf_flags::kProcedural, "PROCEDURAL"},
-        {vtf_flags::kEnvMap, "ENVMAP"},
-        {vtf_flags::kNoDebugOverride, "NODEBUGOVERRIDE"},
-        {vtf_flags::kSingleCopy, "SINGLECOPY"},
-        {vtf_flags::kClampU, "CLAMPU"},
-        {vtf_flags::kVertexTexture, "VERTEXTEXTURE"},
-        {vtf_flags::kSsBump, "SSBUMP"},
-        {vtf_flags::kBorder, "BORDER"},
+    // The order the compile log lists them in, which is not the bits' order.
+    static constexpr std::uint32_t order[] = {
+        vtf::flags::kClampS,        vtf::flags::kClampT,          vtf::flags::kNoMip,       vtf::flags::kNoLod,
+        vtf::flags::kOneBitAlpha,   vtf::flags::kEightBitAlpha,   vtf::flags::kPointSample, vtf::flags::kTrilinear,
+        vtf::flags::kAnisotropic,   vtf::flags::kNormal,          vtf::flags::kAllMips,     vtf::flags::kProcedural,
+        vtf::flags::kEnvMap,        vtf::flags::kNoDebugOverride, vtf::flags::kSingleCopy,  vtf::flags::kClampU,
+        vtf::flags::kVertexTexture, vtf::flags::kSsBump,          vtf::flags::kBorder,
     };
     std::string text;
-    for (const auto& [bit, name] : names) {
+    for (const std::uint32_t bit : order) {
         if (!(flags & bit))
             continue;
         if (!text.empty())
             text += ' ';
-        text += name;
+        text += vtf::FlagNameOf(bit);
     }
     return text.empty() ? "none" : text;
 }

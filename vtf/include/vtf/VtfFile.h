@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vtf/HeaderConstants.h"
 #include "vtf/VtfFormat.h"
 
 #include <array>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace vtf {
-
-constexpr std::size_t kHeaderSize = 80;
 
 // The fixed fields of a version 7.2 header.
 struct Header {
@@ -33,9 +32,6 @@ struct Header {
 // A cube map's faces in the order they are stored; the seventh, when there is
 // one, is a sphere map.
 inline constexpr std::array<const char*, 7> kFaceNames{"right", "left", "back", "front", "up", "down", "sphere map"};
-
-// The first-frame value that marks an ENVMAP texture with six faces, not seven.
-constexpr std::uint16_t kSixFaceMark = 0xFFFF;
 
 // Where the parts of a well-formed file lie.
 struct Layout {
