@@ -5,7 +5,6 @@
 #include "startup/WidgetLook.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,7 +53,7 @@ CompilerOutputDialog::CompilerOutputDialog(QWidget* parent)
     // Long lines wrap, long paths too: no message needs a sideways scroll.
     output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     output_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    output_->setFont(Look::ConsoleFont());
     QPalette console = output_->palette();
     console.setColor(QPalette::Base, Qt::black);
     console.setColor(QPalette::Text, QColor(204, 204, 204));
