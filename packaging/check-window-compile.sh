@@ -4,7 +4,7 @@
 # starts matwright in FOLDER on a virtual display, with sourcesdk unset, and
 # compiles FOLDER/materialsrc/matwright/bricks.tga through the window's own
 # controls, as a user would: Set Material Path, the folder typed into the
-# chooser, bricks.tga picked from the Base Texture list, Compile, OK on
+# chooser, bricks.tga typed into Base Texture, Compile, OK on
 # "Completed", File > Exit. The controls are found at their fixed places in
 # the client area (674 x 459, below the menu bar). Fails when any step does,
 # when an "Error" box comes instead of "Completed", when matwright writes to
@@ -69,12 +69,19 @@ focus "$chooser"
 xdotool type --delay 5 "$folder/materialsrc/matwright"
 xdotool key Return
 wait_closed '^Choose the materialsrc folder$'
+# The chooser is gone before the window has listed the folder and cleared the
+# texture boxes, which it does next: a name typed meanwhile would be cleared.
+sleep 1
 
 # Into Base Texture's text: the box is 21 pixels high and the tab page starts
 # about 22 below the tab control's top, so a few pixels either way still hit it.
 click 180 209
 focus "$main"
-xdotool key Down  # its list's first name: the folder's one file
+# The name typed in full, as a user may: picking from the list could come
+# before the list is filled. Escape closes the completer's list of names.
+xdotool type --delay 5 bricks.tga
+xdotool key Escape
+sleep 0.5  # the window takes the keys in its own time; Compile must come after them
 
 click 612 419  # Compile
 box="$(window_named '^(Completed|Error|Application Error)$')"
