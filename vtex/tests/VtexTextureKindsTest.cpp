@@ -471,6 +471,41 @@ private slots:
         }
     }
 
+    // The header's fields may be parted by any white space, CR LF as Windows
+    // tools write it included; the pixels fill the rest of the file.
+    void hdrHeaderForms_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<quint32>("firstBits");  // the first float's bits; the others are 0.5
+        QTest::newRow("LF") << QByteArray("PF\n4 4\n-1.0\n") << 0x3F000000u;
+        QTest::newRow("CR LF") << QByteArray("PF\r\n4 4\r\n-1.0\r\n") << 0x3F000000u;
+        QTest::newRow("blanks and tabs") << QByteArray("PF  4\t4 \n -1.0 ") << 0x3F000000u;
+        // A first byte that reads as white space is a pixel's all the same.
+        QTest::newRow("first byte a line feed") << QByteArray("PF\n4 4\n-1.0\n") << 0x3F00000Au;
+        QTest::newRow("first byte a blank, CR LF") << QByteArray("PF\r\n4 4\r\n-1.0\r\n") << 0x3F000020u;
+    }
+    void hdrHeaderForms()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(quint32, firstBits);
+        QByteArray bytes = header;
+        for (int i = 0; i < 4 * 4 * 3; ++i) {
+            const quint32 bits = i == 0 ? firstBits : 0x3F000000u;  // 0.5, little-endian as the scale says
+            for (int b = 0; b < 4; ++b)
+                bytes += char(bits >> (8 * b));
+        }
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("h.pfm"), bytes);
+        const Run run = RunVtex(dir.path(), {"-nopause", "h.pfm"});
+        QCOMPARE(run.exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("h.vtf"));
+        QCOMPARE(vtf.header.format, kRgbaHalf);
+        const std::vector<float> level0 = vtf::DecodeRgbaFloat(kRgbaHalf, 4, 4, vtf.Image(0));
+        for (std::size_t i = 0; i < level0.size(); ++i)
+            QVERIFY2(std::abs(level0[i] - (i % 4 == 3 ? 1.0f : 0.5f)) < 1e-3f,
+                     qPrintable(QString("%1: %2").arg(i).arg(level0[i])));
+    }
+
     void halfFloatConversionRoundsToNearestEven_data()
     {
         QTest::addColumn<float>("value");
@@ -531,6 +566,12 @@ private slots:
                                           << "n.txt: there is no image n (.tga, .psd, .png, .bmp or .pfm) beside it";
         QTest::newRow("HDR cut short") << QStringList{"h.pfm=PF\n4 4\n-1\nshort"} << "h.pfm"
                                        << "h.pfm: the PFM file is truncated: its pixel data ends early";
+        QTest::newRow("HDR one byte short, CR LF") << QStringList{"h.pfm=PF\r\n1 1\r\n-1\r\n12345678901"} << "h.pfm"
+                                                   << "h.pfm: the PFM file is truncated: its pixel data ends early";
+        QTest::newRow("HDR with a byte too many")
+            << QStringList{"h.pfm=PF\n1 1\n-1\n1234567890123"} << "h.pfm"
+            << "h.pfm: the PFM file's pixel data does not fit its header: the header is followed by 13 bytes, and "
+               "1 x 1 x 3 floats take 12";
         QTest::newRow("HDR of a bad size") << QStringList{"h.pfm=PF\n3 4\n-1\n"} << "h.pfm"
                                            << "h.pfm: the image is 3 x 4; width and height must each be a power of two";
         QTest::newRow("HDR scale of zero") << QStringList{"h.pfm=PF\n1 1\n0\n123456789012"} << "h.pfm"
