@@ -302,6 +302,61 @@ private slots:
         QVERIFY2(worst > 0.05, qPrintable(QString::number(worst)));
     }
 
+    // A texel passes at threshold T when its alpha is at least T x 255
+    // rounded up: 153 at 0.6, however the float stores 0.6.
+    void alphaTestThresholdIsAtLeastT_data()
+    {
+        QTest::addColumn<float>("threshold");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("passes");
+        const std::tuple<float, int, bool> rows[] = {
+            {0.6f, 153, true},    {0.6f, 152, false},    {0.5f, 128, true},      {0.5f, 127, false},
+            {0.8f, 204, true},    {0.2f, 51, true},      {0.2f, 50, false},      {0.4f, 102, true},
+            {0.0f, 0, true},      {1.0f, 255, true},     {1.0f, 254, false},     {0.00001f, 1, true},
+            {0.00001f, 0, false}, {0.99999f, 255, true}, {0.99999f, 254, false},
+        };
+        for (const auto& [threshold, alpha, passes] : rows)
+            QTest::addRow("%g, alpha %d", double(threshold), alpha) << threshold << alpha << passes;
+    }
+    void alphaTestThresholdIsAtLeastT()
+    {
+        QFETCH(float, threshold);
+        QFETCH(int, alpha);
+        QFETCH(bool, passes);
+        QCOMPARE(AlphaTestCoverage(Solid(4, 9, 9, 9, std::uint8_t(alpha)), threshold), passes ? 1.0 : 0.0);
+    }
+
+    // The same through the compiler: the levels below keep the share of
+    // texels that pass, so texels of alpha 153 at 0.6 must count.
+    void alphaTestThresholdInTheCompiler_data()
+    {
+        QTest::addColumn<QByteArray>("threshold");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<double>("coverage");  // of the level below
+        QTest::newRow("153 at 0.6 passes") << QByteArray("0.6") << 153 << 0.5;
+        QTest::newRow("152 at 0.6 fails") << QByteArray("0.6") << 152 << 0.0;
+        QTest::newRow("204 at 0.8 passes") << QByteArray("0.8") << 204 << 0.5;
+    }
+    void alphaTestThresholdInTheCompiler()
+    {
+        QFETCH(QByteArray, threshold);
+        QFETCH(int, alpha);
+        QFETCH(double, coverage);
+        RgbaImage image = Solid(16, 200, 100, 50);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x)
+                image.Row(y)[x * 4 + 3] = (x + y) % 2 ? std::uint8_t(alpha) : 0;  // a checkerboard: half pass
+        }
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("fence.tga"), image);
+        WriteBytes(dir.filePath("fence.txt"), "alphatest 1\nalphatest_threshhold " + threshold + "\nnocompress 1\n");
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "fence.tga"}).exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("fence.vtf"));
+        const float t = threshold.toFloat();
+        QCOMPARE(AlphaTestCoverage(DecodeVtfImage(vtf, 0), t), coverage);
+        QCOMPARE(AlphaTestCoverage(DecodeVtfImage(vtf, 1), t), coverage);
+    }
+
     void animationFramesInOrder()
     {
         QTemporaryDir dir;
