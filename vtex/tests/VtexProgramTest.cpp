@@ -76,46 +76,49 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<int>("mipCount");
-        QTest::addColumn<QString>("report");  // the single run's line on the texture written
+        QTest::addColumn<QString>("report");   // the single run's line on the texture written
+        QTest::addColumn<QString>("warning");  // the one warning expected, or none
 
         const int dxt1 = 13, dxt5 = 15, bgr = 3, bgra = 12;
         QTest::newRow("opaque, no file") << ImageMaker(Opaque) << QByteArray() << dxt1 << 0u << 7
-                                         << "DXT1, 7 mip levels, flags none";
+                                         << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("opaque, empty file")
-            << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7 << "DXT1, 7 mip levels, flags none";
+            << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7 << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("1-bit alpha") << ImageMaker(OneBitAlpha) << QByteArray() << dxt5 << kOneBit << 7
-                                     << "DXT5, 7 mip levels, flags ONEBITALPHA";
+                                     << "DXT5, 7 mip levels, flags ONEBITALPHA" << QString();
         QTest::newRow("8-bit alpha") << ImageMaker(EightBitAlpha) << QByteArray() << dxt5 << kEightBit << 7
-                                     << "DXT5, 7 mip levels, flags EIGHTBITALPHA";
+                                     << "DXT5, 7 mip levels, flags EIGHTBITALPHA" << QString();
         QTest::newRow("&nolod") << ImageMaker(Opaque) << QByteArray("&nolod\r\n") << dxt1 << kNoLod << 7
-                                << "DXT1, 7 mip levels, flags NOLOD";
+                                << "DXT1, 7 mip levels, flags NOLOD" << QString();
         QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1
-                                << "DXT1, 1 mip level, flags NOMIP";
+                                << "DXT1, 1 mip level, flags NOMIP" << QString();
         QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPS";
+                                 << "DXT1, 7 mip levels, flags CLAMPS" << QString();
         QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPT";
+                                 << "DXT1, 7 mip levels, flags CLAMPT" << QString();
         QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT) << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPS CLAMPT";
+                                 << "DXT1, 7 mip levels, flags CLAMPS CLAMPT" << QString();
         QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7
-                                             << "BGR888, 7 mip levels, flags none";
-        QTest::newRow("&nocompress, alpha") << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra
-                                            << kEightBit << 7 << "BGRA8888, 7 mip levels, flags EIGHTBITALPHA";
+                                             << "BGR888, 7 mip levels, flags none" << QString();
+        QTest::newRow("&nocompress, alpha")
+            << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra << kEightBit << 7
+            << "BGRA8888, 7 mip levels, flags EIGHTBITALPHA" << QString();
         QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7
-                                 << "DXT1, 7 mip levels, flags none";
+                                 << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7
-                                       << "DXT5, 7 mip levels, flags none";
+                                       << "DXT5, 7 mip levels, flags none" << QString();
         QTest::newRow("hand-written, one turned off")
             << ImageMaker(OneBitAlpha) << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
-            << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA";
+            << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA" << QString();
         QTest::newRow("UTF-16 with its byte-order mark")
             << ImageMaker(Opaque) << QByteArray("\xFF\xFE&\0n\0o\0m\0i\0p\0\r\0\n\0", 18) << dxt1 << kNoMip << 1
-            << "DXT1, 1 mip level, flags NOMIP";
+            << "DXT1, 1 mip level, flags NOMIP" << QString();
         QTest::newRow("every box of the window")
             << ImageMaker(Opaque)
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
             << bgr << (kNoLod | kNoMip | kClampS | kClampT) << 1
-            << "BGR888, 1 mip level, flags CLAMPS CLAMPT NOMIP NOLOD";
+            << "BGR888, 1 mip level, flags CLAMPS CLAMPT NOMIP NOLOD"
+            << "vtex: warning: wall.txt: nocompress and dxt5 conflict: nocompress wins, dxt5 is left out\n";
     }
     void eachFlagAndImageKind()
     {
@@ -125,6 +128,7 @@ private slots:
         QFETCH(quint32, flags);
         QFETCH(int, mipCount);
         QFETCH(QString, report);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         const RgbaImage source = make(64, 32);
         WriteTga(dir.filePath("wall.tga"), source);
@@ -133,7 +137,7 @@ private slots:
 
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(!run.err.contains("warning"), qPrintable(run.err));
+        QCOMPARE(run.err, warning);
         const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         const vtf::Header& header = vtf.header;
@@ -402,6 +406,71 @@ private slots:
         QVERIFY2(strict.err.contains("vtex: error: w.txt: 2 lines are not understood, and -strict makes that an error"),
                  qPrintable(strict.err));
         QCOMPARE(Files(dir.path()), QStringList({"w.tga", "w.txt"}));
+    }
+
+    // A CR alone ends a line as LF and CR LF do; options that ask for
+    // opposite things are named, the one that wins is taken, and -strict
+    // refuses them.
+    void optionsFileLineEndsAndConflicts_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QString>("err");  // exactly this
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<int>("format");  // when it compiles
+        QTest::addColumn<int>("mipCount");
+        const int dxt1 = 13, bgr = 3;
+        const quint32 allMips = 0x400, normal = 0x80, ssbump = 0x8000000;
+        QTest::newRow("CR alone, after a comment, -strict")
+            << QByteArray("// mine\rnomip\r") << true << "" << kNoMip << dxt1 << 1;
+        QTest::newRow("CR alone, the warning's line")
+            << QByteArray("nolod\rbogus 1\rclamps") << false << "vtex: warning: w.txt: line 2: unknown key \"bogus\"\n"
+            << (kNoLod | kClampS) << dxt1 << 4;
+        QTest::newRow("nomip and allmips")
+            << QByteArray("allmips\r\nnomip\r\n") << false
+            << "vtex: warning: w.txt: nomip and allmips conflict: nomip wins, allmips is left out\n"
+            << kNoMip << dxt1 << 1;
+        QTest::newRow("nocompress and dxt5")
+            << QByteArray("dxt5 nocompress") << false
+            << "vtex: warning: w.txt: nocompress and dxt5 conflict: nocompress wins, dxt5 is left out\n"
+            << 0u << bgr << 4;
+        QTest::newRow("normal and ssbump")
+            << QByteArray("normal\nssbump\n") << false
+            << "vtex: warning: w.txt: ssbump and normal conflict: ssbump wins, normal is left out\n"
+            << ssbump << dxt1 << 4;
+        QTest::newRow("a conflict, -strict")
+            << QByteArray("nomip allmips") << true
+            << "vtex: warning: w.txt: nomip and allmips conflict: nomip wins, allmips is left out\n"
+               "vtex: error: w.txt: 1 pair of options conflicts, and -strict makes that an error\n"
+            << 0u << 0 << 0;
+        QTest::newRow("no conflict: allmips alone, normal alone")
+            << QByteArray("allmips\rnormal") << true << "" << (allMips | normal) << dxt1 << 4;
+    }
+    void optionsFileLineEndsAndConflicts()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, strict);
+        QFETCH(QString, err);
+        QFETCH(quint32, flags);
+        QFETCH(int, format);
+        QFETCH(int, mipCount);
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteBytes(dir.filePath("w.txt"), options);
+        const Run run = RunVtex(
+            dir.path(), strict ? QStringList{"-nopause", "-strict", "w.tga"} : QStringList{"-nopause", "w.tga"});
+        QCOMPARE(run.err, err);
+        const bool fails = err.contains("error:");
+        QCOMPARE(run.exitCode, fails ? 1 : 0);
+        if (fails) {
+            QVERIFY(!QFile::exists(dir.filePath("w.vtf")));
+            return;
+        }
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("w.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.header.flags, flags);
+        QCOMPARE(vtf.header.format, format);
+        QCOMPARE(int(vtf.header.mipCount), mipCount);
     }
 
     void textureNameMayBeginWithADash()

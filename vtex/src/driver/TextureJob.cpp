@@ -152,16 +152,26 @@ void PrintWarnings(const TextureSource& source, std::ostream& err)
 {
     for (const auto& warning : source.options.warnings)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
+    for (const auto& conflict : source.options.conflicts)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << conflict << std::endl;
     for (const auto& note : source.notes)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
 }
 
 void CheckStrict(const TextureSource& source, const CommandLine& command)
 {
+    if (!command.strict)
+        return;
     const std::size_t count = source.options.warnings.size();
-    if (command.strict && count > 0)
+    if (count > 0)
         throw CompileError(source.optionsFile, std::to_string(count) + (count == 1 ? " line is" : " lines are") +
                                                    " not understood, and -strict makes that an error");
+    const std::size_t conflicts = source.options.conflicts.size();
+    if (conflicts > 0)
+        throw CompileError(source.optionsFile,
+                           std::to_string(conflicts) +
+                               (conflicts == 1 ? " pair of options conflicts" : " pairs of options conflict") +
+                               ", and -strict makes that an error");
 }
 
 void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
