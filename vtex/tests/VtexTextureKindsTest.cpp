@@ -607,7 +607,20 @@ private slots:
                                        << "f.txt"
                                        << "f.txt: frame f001 (.tga, .psd, .png, .bmp or .pfm) is not beside it";
         QTest::newRow("only startframe") << QStringList{"f.txt=startframe 0", "f000.tga"} << "f.txt"
-                                         << "f.txt: an animation needs both startframe and endframe";
+                                         << "f.txt: an animation needs both startframe and endframe: endframe is "
+                                            "missing";
+        QTest::newRow("only endframe") << QStringList{"f.txt=endframe 3", "f000.tga"} << "f.txt"
+                                       << "f.txt: an animation needs both startframe and endframe: startframe is "
+                                          "missing";
+        QTest::newRow("endframe past 999")
+            << QStringList{"f.txt=startframe 0\nendframe 1000", "f000.tga", "f001.tga", "f002.tga", "f003.tga"}
+            << "f.txt"
+            << "f.txt: the animation cannot be made: line 2: the value of endframe must be a whole number from 0 to "
+               "999, not \"1000\"";
+        QTest::newRow("frames missing at the end")
+            << QStringList{"f.txt=startframe 0 endframe 9", "f000.tga", "f001.tga", "f002.tga", "f003.tga"} << "f.txt"
+            << "f.txt: frame f004 (.tga, .psd, .png, .bmp or .pfm) is not beside it, nor 5 more up to f009 (4 of "
+               "frames 0 to 9 are there)";
         QTest::newRow("endframe first") << QStringList{"f.txt=startframe 3 endframe 1", "f001.tga"} << "f.txt"
                                         << "f.txt: endframe 1 comes before startframe 3";
         QTest::newRow("frames of two sizes") << QStringList{"f.txt=startframe 0 endframe 1", "f000.tga", "f001.tga:4"}

@@ -176,6 +176,78 @@ private slots:
         QVERIFY(run.out.contains("vtex: 5 textures: 2 compiled, 0 up to date, 3 failed"));
     }
 
+    // A folder named twice is refused twice; the texture between them still compiles.
+    void aFolderNamedTwice()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("a.tga"), MakeBrickTexture(8, 8));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const Run run = RunVtex(dir.path(), {"-nopause", "folder", "a.tga", "folder"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains("] a.tga \u2192 a.vtf\n"), qPrintable(run.out + run.err));
+        QVERIFY(run.out.contains("vtex: 2 textures: 1 compiled, 0 up to date, 1 failed"));
+    }
+
+    // Names that differ only in letter case make one file on Windows and in
+    // the engine: one wins as among extensions, the other is left out.
+    void namesDifferingInCaseMakeOneTexture()
+    {
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("src/wall.tga"), MakeBrickTexture(32, 32));
+        WriteBytes(dir.filePath("src/WALL.png"), QByteArray());  // never read: left out
+        WriteTga(dir.filePath("src/Floor.tga"), MakeBrickTexture(16, 16));
+        WriteTga(dir.filePath("src/floor.tga"), MakeBrickTexture(8, 8));
+        const Run run = RunVtex(dir.path(), {"-nopause", "-r", "src"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("vtex: WALL.png: left out, as wall.tga makes the same texture\n"),
+                 qPrintable(run.out));
+        QVERIFY(run.out.contains("vtex: floor.tga: left out, as Floor.tga makes the same texture\n"));
+        QVERIFY(run.out.contains("vtex: 2 textures: 2 compiled, 0 up to date, 0 failed"));
+        QCOMPARE(Files(dir.filePath("src")).filter(".vtf"), QStringList({"Floor.vtf", "wall.vtf"}));
+        QCOMPARE(int(vtf::ReadFile(dir.filePath("src/wall.vtf").toStdString()).header.width), 32);
+
+        // Named one by one, the second of them makes the same file.
+        const Run named = RunVtex(dir.filePath("src"), {"-nopause", "-force", "Floor.tga", "floor.tga"});
+        QCOMPARE(named.exitCode, 1);
+        QVERIFY2(named.err.contains("] floor.tga: error: makes the same file as Floor.tga\n"), qPrintable(named.err));
+    }
+
+    // An animation whose frames cannot be told fails as one texture, naming
+    // what is wrong; its frames are not compiled one by one.
+    void brokenAnimationsFailWhole_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("endframe past 999")
+            << QByteArray("startframe 0\nendframe 1000\n")
+            << "the animation cannot be made: line 2: the value of endframe must be a whole number from 0 to 999, "
+               "not \"1000\"";
+        QTest::newRow("no endframe") << QByteArray("startframe 0\n")
+                                     << "an animation needs both startframe and endframe: endframe is missing";
+        QTest::newRow("a startframe that does not parse")
+            << QByteArray("startframe one\nendframe 3\n")
+            << "the animation cannot be made: line 1: the value of startframe must be a whole number from 0 to 999, "
+               "not \"one\"";
+        QTest::newRow("endframe first") << QByteArray("startframe 3\nendframe 1\n")
+                                        << "endframe 1 comes before startframe 3";
+        QTest::newRow("a frame missing") << QByteArray("startframe 0\nendframe 4\n")
+                                         << "frame an004 (.tga, .psd, .png, .bmp or .pfm) is not beside it";
+    }
+    void brokenAnimationsFailWhole()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        for (int frame = 0; frame < 4; ++frame)
+            WriteTga(dir.filePath(QString("src/an%1.tga").arg(frame, 3, 10, QChar('0'))), MakeDecalTexture(8, 8));
+        WriteBytes(dir.filePath("src/an.txt"), options);
+        const Run run = RunVtex(dir.path(), {"-nopause", "-r", "src"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("[1/1] an.txt: error: " + error + "\n"), qPrintable(run.err));
+        QVERIFY2(run.out.contains("vtex: 1 texture: 0 compiled, 0 up to date, 1 failed"), qPrintable(run.out));
+        QCOMPARE(Files(dir.filePath("src")).filter(".vtf"), QStringList());
+    }
+
     // -strict fails the texture whose options file it concerns, not the others.
     void strictFailsOnlyItsTexture()
     {

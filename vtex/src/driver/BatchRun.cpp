@@ -102,15 +102,23 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
 {
     std::vector<Entry> entries;
     std::set<std::filesystem::path> seen;
-    auto add = [&](const std::filesystem::path& input, std::string display) {
+    // The entry made, or none for an input named twice (one texture).
+    auto add = [&](const std::filesystem::path& input, std::string display) -> Entry* {
         std::error_code error;
         const std::filesystem::path key = std::filesystem::absolute(input, error).lexically_normal();
         if (!seen.insert(key).second)
-            return;  // named twice: one texture
+            return nullptr;
         Entry entry;
         entry.input = input;
         entry.display = std::move(display);
         entries.push_back(std::move(entry));
+        return &entries.back();
+    };
+    auto fail = [](Entry* entry, FailureText failure) {
+        if (entry) {
+            entry->outcome = Outcome::Failed;
+            entry->failure = std::move(failure);
+        }
     };
     for (const auto& name : command.textures) {
         const std::filesystem::path path = PathFromUtf8(name);
@@ -120,16 +128,17 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
             continue;
         }
         if (!command.recursive) {
-            add(path, name);
-            entries.back().outcome = Outcome::Failed;
-            entries.back().failure = FailureText{{}, "a folder; -r compiles every texture below it"};
+            fail(add(path, name), FailureText{{}, "a folder; -r compiles every texture below it"});
             continue;
         }
         const TreeScan scan = ScanTree(path);
         for (const auto& note : scan.notes)
             out << "vtex: " << note << std::endl;
-        for (const auto& texture : scan.textures)
-            add(texture.input, texture.display);
+        for (const auto& texture : scan.textures) {
+            Entry* entry = add(texture.input, texture.display);
+            if (!texture.failure.empty())
+                fail(entry, FailureText{texture.input, texture.failure});
+        }
     }
     return entries;
 }
@@ -200,14 +209,15 @@ void Prepare(Entry& entry, const CommandLine& command)
     }
 }
 
-// Two textures that would write one file: the later one fails.
+// Two textures that would write one file: the later one fails. Names that
+// differ only in letter case are one file on Windows and in the engine.
 void RefuseSharedOutputs(std::vector<Entry>& entries)
 {
-    std::map<std::filesystem::path, const Entry*> writers;
+    std::map<std::string, const Entry*> writers;
     for (auto& entry : entries) {
         if (entry.outcome == Outcome::Failed)
             continue;
-        const auto [first, added] = writers.emplace(entry.place.vtf, &entry);
+        const auto [first, added] = writers.emplace(LowerAscii(PathToUtf8(entry.place.vtf)), &entry);
         if (added)
             continue;
         entry.outcome = Outcome::Failed;
