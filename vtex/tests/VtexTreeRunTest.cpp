@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace vtex;
@@ -247,6 +248,100 @@ private slots:
         QVERIFY2(run.out.contains("vtex: 1 texture: 0 compiled, 0 up to date, 1 failed"), qPrintable(run.out));
         QCOMPARE(Files(dir.filePath("src")).filter(".vtf"), QStringList());
     }
+
+#ifdef Q_OS_UNIX
+    // What cannot be read fails, by name, in the output and the summary: a
+    // folder, the tree itself, the options file of an animation or a cube
+    // map (whose frames and faces then do not compile alone), and the
+    // images of a folder that may be listed but not entered.
+    void unreadableInputsFail_data()
+    {
+        QTest::addColumn<QStringList>("files");   // below src/
+        QTest::addColumn<QStringList>("locked");  // below the run's folder, and their modes
+        QTest::addColumn<QStringList>("errors");  // each on its own line of err
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("a folder")
+            << QStringList{"a.tga", "locked/b.tga", "locked/c.tga"} << QStringList{"src/locked=000"}
+            << QStringList{"] locked/: error: cannot read the folder: permission denied; the textures in it are not "
+                           "compiled"}
+            << "2 textures: 1 compiled, 0 up to date, 1 failed";
+        QTest::newRow("the tree itself")
+            << QStringList{"a.tga"} << QStringList{"src=000"}
+            << QStringList{"] src/: error: cannot read the folder: permission denied; the textures in it are not "
+                           "compiled"}
+            << "1 texture: 0 compiled, 0 up to date, 1 failed";
+        QTest::newRow("an animation's options file")
+            << QStringList{"an000.tga", "an001.tga", "an.txt=startframe 0\nendframe 1\n", "other.tga"}
+            << QStringList{"src/an.txt=000"}
+            << QStringList{"] an.txt: error: cannot open the file for reading: permission denied"}
+            << "2 textures: 1 compiled, 0 up to date, 1 failed";
+        QTest::newRow("a cube map's options file")
+            << QStringList{"skyrt.tga", "skylf.tga", "skybk.tga", "skyft.tga", "skyup.tga", "skydn.tga", "sky.txt="}
+            << QStringList{"src/sky.txt=000"}
+            << QStringList{"] sky.txt: error: cannot open the file for reading: permission denied"}
+            << "1 texture: 0 compiled, 0 up to date, 1 failed";
+        QTest::newRow("a folder that may be listed, not entered")
+            << QStringList{"a.tga", "dark/b.tga"} << QStringList{"src/dark=444"}
+            << QStringList{"] dark/b.tga: error: src/dark/b.txt: cannot read the file: permission denied"}
+            << "2 textures: 1 compiled, 0 up to date, 1 failed";
+    }
+    void unreadableInputsFail()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, locked);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, summary);
+        const QString why = WhyPermissionsCannotBind();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        for (const QString& file : files) {
+            const qsizetype equals = file.indexOf('=');
+            if (equals > 0)
+                WriteBytes(src + "/" + file.left(equals), file.mid(equals + 1).toUtf8());
+            else
+                WriteTga(src + "/" + file, MakeBrickTexture(8, 8));
+        }
+        // The outputs go beside the images, where the compiler's user may write.
+        for (QDirIterator it(dir.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            QVERIFY(QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        const QStringList before = Tree(src);
+        auto chmod = [&](const QString& path, const QString& mode) {
+            QProcess process;
+            process.start("chmod", {mode, dir.filePath(path)});
+            return process.waitForFinished() && process.exitCode() == 0;
+        };
+        auto restore = qScopeGuard([&] {
+            for (const QString& lock : locked)
+                chmod(lock.section('=', 0, 0), "755");
+        });
+        for (const QString& lock : locked)
+            QVERIFY(chmod(lock.section('=', 0, 0), lock.section('=', 1)));
+
+        const Run run = RunVtexUnprivileged(dir.path(), {"-nopause", "-r", "src"});
+        restore.dismiss();
+        for (const QString& lock : locked)
+            QVERIFY(chmod(lock.section('=', 0, 0), "755"));
+        QCOMPARE(run.exitCode, 1);
+        for (const QString& error : errors) {
+            QVERIFY2(run.err.contains(error + "\n"), qPrintable(run.err));
+            QVERIFY2(run.err.contains("vtex: failed:\n  " + error.section("] ", 1).replace(": error: ", ": ")),
+                     qPrintable(run.err));
+        }
+        QVERIFY2(!run.err.contains("does not exist") && !run.out.contains("no textures found"),
+                 qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains("vtex: " + summary + ", in "), qPrintable(run.out));
+        // Only textures of their own were written: no frame or face alone.
+        QStringList written = Tree(src);
+        for (const QString& file : before)
+            written.removeAll(file);
+        for (const QString& file : written)
+            QVERIFY2(file == "a.vtf" || file == "other.vtf" || file.endsWith(".vtex.state"), qPrintable(file));
+    }
+#endif
 
     // -strict fails the texture whose options file it concerns, not the others.
     void strictFailsOnlyItsTexture()
