@@ -434,6 +434,11 @@ private slots:
     }
 #endif
 
+    // A cube map of version 7.2 holds seven faces, the seventh the sphere map
+    // made from the six, and first frame 0: the engine reads seven faces for
+    // every such file and does not look at the first frame. The layout is
+    // checked by hand: header, thumbnail, then each level from the smallest,
+    // its faces in the order rt lf bk ft up dn sphere.
     void cubeMapFacesInOrder()
     {
         QTemporaryDir dir;
@@ -443,24 +448,124 @@ private slots:
         WriteBytes(dir.filePath("sky.txt"), "");
         const Run run = RunVtex(dir.path(), {"-nopause", "sky.txt"});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("  image:    TGA, 8 x 8, no alpha, cube map of 6 faces and the sphere map made from "
+                                  "them\n"),
+                 qPrintable(run.out));
 
         const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         QCOMPARE(vtf.header.flags, kEnvMap);
-        QCOMPARE(int(vtf.header.firstFrame), 0xFFFF);  // six faces, no sphere map
-        QCOMPARE(vtf.Faces(), 6u);
+        QCOMPARE(int(vtf.header.firstFrame), 0);
+        QCOMPARE(vtf.Faces(), 7u);
         QCOMPARE(vtf.Frames(), 1u);
         QCOMPARE(vtf.MipCount(), 4u);
-        std::size_t expectedSize = 80 + 2 * 2 * 8;  // header, 8 x 8 DXT1 thumbnail
+
+        const QByteArray bytes = ReadBytes(dir.filePath("sky.vtf"));
+        auto u16 = [&](qsizetype at) { return int(std::uint8_t(bytes[at])) | int(std::uint8_t(bytes[at + 1])) << 8; };
+        QCOMPARE(u16(20) | u16(22) << 16, int(kEnvMap));
+        QCOMPARE(u16(24), 1);                       // frames
+        QCOMPARE(u16(26), 0);                       // first frame
+        const int levelBytes[] = {4 * 8, 8, 8, 8};  // DXT1 blocks of 8 x 8 ... 1 x 1
+        qsizetype offset = 80 + 4 * 8;              // header, 8 x 8 DXT1 thumbnail
+        for (int level = 3; level >= 0; --level) {
+            for (std::uint32_t face = 0; face < 7; ++face) {
+                const QByteArray image = bytes.mid(offset, levelBytes[level]);
+                QVERIFY(std::ranges::equal(image, vtf.Image(std::uint32_t(level), 0, face),
+                                           [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
+                offset += levelBytes[level];
+            }
+        }
+        QCOMPARE(offset, bytes.size());
         for (std::uint32_t level = 0; level < vtf.MipCount(); ++level) {
-            expectedSize += 6 * *vtf::ImageBytes(kDxt1, vtf.LevelWidth(level), vtf.LevelHeight(level));
             for (std::uint32_t face = 0; face < 6; ++face) {
                 const Flatness flat = Flat(vtf, level, 0, face);
                 QVERIFY(flat.spread <= 1);
                 QVERIFY2(std::abs(int(flat.rgba[0]) - int(40 * face)) <= 4, qPrintable(QString::number(flat.rgba[0])));
             }
         }
-        QCOMPARE(vtf.bytes.size(), expectedSize);
+    }
+
+    // The sphere map is what a mirrored ball shows a viewer looking down -Z:
+    // up (+Z) at its centre, the four sides around it, down (-Z) at its rim
+    // and beyond, each face the right way round. The faces are 32 x 32 in
+    // four quadrants of their own colours.
+    void sphereMapShowsTheFacesAsAMirroredBall_data()
+    {
+        QTest::addColumn<bool>("hdr");
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("8-bit, uncompressed") << false << QByteArray("nocompress 1\n");
+        QTest::newRow("8-bit, DXT1") << false << QByteArray();
+        QTest::newRow("HDR") << true << QByteArray("nomip\n");
+    }
+    void sphereMapShowsTheFacesAsAMirroredBall()
+    {
+        QFETCH(bool, hdr);
+        QFETCH(QByteArray, options);
+        constexpr int side = 32;
+        // The colour of face f's quadrant q (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+        auto colour = [](int face, int quadrant) {
+            return std::array<int, 3>{40 * face + 10, 60 * quadrant + 20, face == 5 ? 240 : 60};
+        };
+        const char* suffixes[] = {"rt", "lf", "bk", "ft", "up", "dn"};
+        QTemporaryDir dir;
+        for (int face = 0; face < 6; ++face) {
+            RgbaImage image = Solid(side, 0, 0, 0);
+            std::vector<float> values;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const auto c = colour(face, (y >= side / 2) * 2 + (x >= side / 2));
+                    for (int i = 0; i < 3; ++i) {
+                        image.Row(y)[x * 4 + i] = std::uint8_t(c[std::size_t(i)]);
+                        values.push_back(float(c[std::size_t(i)]) / 16.0f);
+                    }
+                }
+            }
+            const QString name = dir.filePath(QString("sky") + suffixes[face]);
+            if (hdr)
+                WriteBytes(name + ".pfm", Bytes(EncodePfm(values, side, side, false, -1.0f)));
+            else
+                WriteTga(name + ".tga", image);
+        }
+        WriteBytes(dir.filePath("sky.txt"), options);
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "sky.txt"}).exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.Faces(), 7u);
+        QCOMPARE(int(vtf.header.firstFrame), 0);
+        QCOMPARE(vtf.LevelWidth(0), std::uint32_t(side));
+
+        const RgbaImage ldr = hdr ? RgbaImage{} : DecodeVtfImage(vtf, 0, 0, 6);
+        const std::vector<float> floats =
+            hdr ? vtf::DecodeRgbaFloat(kRgbaHalf, side, side, vtf.Image(0, 0, 6)) : std::vector<float>{};
+        // Texels of the sphere map (x right, y down) and the face and quadrant they show.
+        struct Point {
+            int x, y, face, quadrant;
+        };
+        const Point points[] = {
+            {13, 13, 4, 0}, {18, 13, 4, 1}, {13, 18, 4, 2}, {18, 18, 4, 3},  // up, around the centre
+            {24, 13, 0, 0}, {29, 13, 0, 1}, {24, 18, 0, 2}, {29, 18, 0, 3},  // right: toward the rim, away from up
+            {7, 13, 1, 1},  {2, 13, 1, 0},                                   // left
+            {13, 7, 2, 2},  {13, 2, 2, 0},                                   // back, above
+            {13, 24, 3, 0}, {13, 29, 3, 2},                                  // front, below
+            {0, 0, 5, 0},   {31, 31, 5, 0},                                  // outside the disc: down's centre
+        };
+        for (const Point& p : points) {
+            const auto expected = colour(p.face, p.quadrant);
+            for (int c = 0; c < 3; ++c) {
+                const double got =
+                    hdr ? floats[std::size_t((p.y * side + p.x) * 4 + c)] * 16.0 : double(ldr.Row(p.y)[p.x * 4 + c]);
+                const double tolerance = hdr ? 0.01 * expected[std::size_t(c)] : (options.isEmpty() ? 12 : 1);
+                if (p.face == 5 && c == 1)
+                    continue;  // down's centre meets all four of its quadrants
+                QVERIFY2(std::abs(got - expected[std::size_t(c)]) <= tolerance,
+                         qPrintable(QString("texel %1, %2, channel %3: %4, expected %5")
+                                        .arg(p.x)
+                                        .arg(p.y)
+                                        .arg(c)
+                                        .arg(got)
+                                        .arg(expected[std::size_t(c)])));
+            }
+        }
     }
 
     void hdrRoundTrip_data()

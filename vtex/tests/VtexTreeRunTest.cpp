@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(fire.Frames(), 3u);
         const vtf::File sky = vtf::ReadFile((sdk + "/materials/sky/day.vtf").toStdString());
         QCOMPARE(QString::fromStdString(sky.error), QString());
-        QCOMPARE(sky.Faces(), 6u);
+        QCOMPARE(sky.Faces(), 7u);  // and the sphere map
         QCOMPARE(int(vtf::ReadFile((sdk + "/materials/brick/wall.vtf").toStdString()).header.width), 32);
         QCOMPARE(vtf::ReadFile((sdk + "/materials/brick/floor.vtf").toStdString()).header.flags, 0x200u);
         QCOMPARE(vtf::ReadFile((sdk + "/materials/sky/glow.vtf").toStdString()).header.format, 24);

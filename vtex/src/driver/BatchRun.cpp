@@ -177,9 +177,10 @@ bool IsUpToDate(const Entry& entry, const CommandLine& command)
            MaterialSays(entry.place.vmt, MaterialText(*command.shader, entry.place.materialName, command.parameters));
 }
 
-// What a texture holds at its peak: every image's level 0, the file of one
-// being read and one mip chain being encoded. An image whose size cannot be
-// told counts as small; it fails as soon as it is read.
+// What a texture holds at its peak: every image's level 0 (a cube map's
+// sphere map too), the file of one being read and one mip chain being
+// encoded. An image whose size cannot be told counts as small; it fails as
+// soon as it is read.
 std::uint64_t EstimateMemory(const TextureSource& source)
 {
     const auto dimensions = ProbeImage(source.images.front());
@@ -187,7 +188,8 @@ std::uint64_t EstimateMemory(const TextureSource& source)
         return 0;
     const std::uint64_t image =
         std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 * (dimensions->hdr ? 4 : 1);
-    return image * (2 * std::uint64_t(source.images.size()) + 1);
+    const std::uint64_t images = source.images.size() + (source.kind == TextureKind::CubeMap ? 1 : 0);
+    return image * (2 * images + 1);
 }
 
 // Everything but the compile itself: what the texture is made of, where it

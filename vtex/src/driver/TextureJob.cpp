@@ -74,7 +74,7 @@ std::string ImageCountText(const TextureSource& source)
     switch (source.kind) {
     case TextureKind::Image: return "";
     case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
-    case TextureKind::CubeMap: return ", cube map of 6 faces";
+    case TextureKind::CubeMap: return ", cube map of 6 faces and the sphere map made from them";
     }
     return "";
 }
