@@ -1,6 +1,7 @@
 #include "output/FileLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +90,50 @@ private slots:
         QCOMPARE(most.load(), 1);
         QCOMPARE(count, 800);
         QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    // A lock file that no one holds is removed; a held one stays, and so
+    // does the lock: removing abandoned locks while holders come and go
+    // never lets two in at once.
+    void onlyAbandonedLocksAreRemoved()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path lockFile = dir.filePath(".w.vtex.lock").toStdString();
+        std::optional<vtex::FileLock> held;
+        held.emplace(lockFile, [] {});
+        vtex::RemoveAbandonedLock(lockFile);
+        QCOMPARE(Entries(dir.path()), QStringList({".w.vtex.lock"}));
+        held.reset();
+
+        QFile abandoned(dir.filePath(".w.vtex.lock"));  // as a killed holder leaves it
+        QVERIFY(abandoned.open(QIODevice::WriteOnly));
+        abandoned.close();
+        vtex::RemoveAbandonedLock(lockFile);
+        QCOMPARE(Entries(dir.path()), QStringList());
+
+        std::atomic<int> inside{0}, most{0};
+        std::atomic<bool> done{false};
+        std::thread cleaner([&] {
+            while (!done)
+                vtex::RemoveAbandonedLock(lockFile);
+        });
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 200; ++i) {
+                    const vtex::FileLock lock(lockFile, {});
+                    const int now = ++inside;
+                    most = std::max(most.load(), now);
+                    std::this_thread::yield();
+                    --inside;
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        done = true;
+        cleaner.join();
+        QCOMPARE(most.load(), 1);
     }
 
     void anUnusableFolderIsAnErrorNamingTheLockFile()

@@ -9,6 +9,7 @@
 #include "vtex/testsupport/VtfImages.h"
 #include "vtf/VtfFile.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -282,14 +283,15 @@ private slots:
         const QString deep = dir.filePath("sdk/MaterialSrc/nature/rock");
         WriteTga(deep + "/cliff.v2.tga", Opaque(8, 8));
         QCOMPARE(RunVtex(deep, {"-nopause", "-shader", "x", "-mkdir", "cliff.v2.tga"}).exitCode, 0);
-        QCOMPARE(Files(dir.filePath("sdk/materials/nature/rock")), QStringList({"cliff.vmt", "cliff.vtf"}));
+        QCOMPARE(Files(dir.filePath("sdk/materials/nature/rock")),
+                 QStringList({RecordOf("cliff.vtf"), "cliff.vmt", "cliff.vtf"}));
         QVERIFY(ReadBytes(dir.filePath("sdk/materials/nature/rock/cliff.vmt")).contains("\"nature/rock/cliff\""));
 
         // Outside any materialsrc: beside the texture, named without the extension; no -shader, no material.
         const QString loose = dir.filePath("loose");
         WriteTga(loose + "/decal.tga", EightBitAlpha(8, 8));
         QCOMPARE(RunVtex(loose, {"-nopause", "decal.tga"}).exitCode, 0);
-        QCOMPARE(Files(loose), QStringList({"decal.tga", "decal.vtf"}));
+        QCOMPARE(Files(loose), QStringList({RecordOf("decal.vtf"), "decal.tga", "decal.vtf"}));
 
         // A missing folder without -mkdir: an error naming it, nothing written.
         const QString src = dir.filePath("other/materialsrc/a");
@@ -405,7 +407,7 @@ private slots:
         QCOMPARE(strict.exitCode, 1);
         QVERIFY2(strict.err.contains("vtex: error: w.txt: 2 lines are not understood, and -strict makes that an error"),
                  qPrintable(strict.err));
-        QCOMPARE(Files(dir.path()), QStringList({"w.tga", "w.txt"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("w.vtf"), "w.tga", "w.txt"}));  // the first run's record
     }
 
     // A CR alone ends a line as LF and CR LF do; options that ask for
@@ -530,7 +532,9 @@ private slots:
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(vmtPath) + ": " + error), qPrintable(run.err));
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
         QCOMPARE(ReadBytes(vmtPath), vmt);
-        QCOMPARE(Files(dir.filePath("materials")), folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
+        QCOMPARE(
+            Files(dir.filePath("materials")),
+            QStringList({RecordOf("w.vtf")}) + (folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"})));
         QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -592,8 +596,8 @@ private slots:
             }
             QVERIFY2(pairIsOneRuns(), qPrintable(QString("round %1").arg(round)));
         }
-        QCOMPARE(Files(dir.path()), QStringList({"floor.tga", "floor.vmt", "floor.vtf", "wall.tga", "wall.v2.tga",
-                                                 "wall.vmt", "wall.vtf"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("floor.vtf"), RecordOf("wall.vtf"), "floor.tga", "floor.vmt",
+                                                 "floor.vtf", "wall.tga", "wall.v2.tga", "wall.vmt", "wall.vtf"}));
     }
 
     // A name that fits but whose hidden temporary name would not is cut
@@ -671,7 +675,7 @@ private slots:
         if (error.isEmpty()) {
             QCOMPARE(run.exitCode, 0);
             const QString stem(stemLength, 'a');
-            QCOMPARE(Files(runFolder), QStringList({stem + ".tga", stem + ".vtf"}));
+            QCOMPARE(Files(runFolder), QStringList({RecordOf(stem + ".vtf"), stem + ".tga", stem + ".vtf"}));
         } else {
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(": " + error), qPrintable(run.err));
@@ -701,7 +705,49 @@ private slots:
 
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "-shader", "x", "w.tga"}).exitCode, 0);
         const QString liveName = before.filter(QString(".vtex-%1-").arg(getpid())).join("");
-        QCOMPARE(Files(dir.path()), QStringList({liveName, "w.tga", "w.vmt", "w.vtf"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("w.vtf"), liveName, "w.tga", "w.vmt", "w.vtf"}));
+#else
+        QSKIP("processes are killed by signals on POSIX systems only");
+#endif
+    }
+
+    // Lock files that killed runs left do not pile up: a run that writes
+    // into the folder removes them, and a tree run removes those of the
+    // textures it finds up to date; a live run's lock stays.
+    void killedRunsLocksAreRemoved()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteTga(dir.filePath("up.tga"), Opaque(8, 8));
+        for (const char* file : {"w.tga", "up.tga"}) {
+            QFile image(dir.filePath(file));
+            QVERIFY(image.open(QIODevice::ReadWrite));
+            QVERIFY(image.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "up.tga"}).exitCode, 0);
+        auto leaveLocks = [&](const QStringList& textures) {
+            const pid_t child = fork();
+            if (child == 0) {
+                for (const QString& texture : textures)
+                    new FileLock(OutputLockFile(dir.filePath(texture).toStdString()), {});
+                std::raise(SIGKILL);
+            }
+            return waitpid(child, nullptr, 0) == child;
+        };
+        QVERIFY(leaveLocks({"w.vtf", "gone.vtf", "up.vtf"}));
+        const FileLock live(OutputLockFile(dir.filePath("live.vtf").toStdString()), {});
+        const QStringList locks = {".gone.vtex.lock", ".live.vtex.lock", ".up.vtex.lock", ".w.vtex.lock"};
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), locks);
+
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "w.tga"}).exitCode, 0);
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), QStringList({".live.vtex.lock"}));
+
+        // Up to date, nothing is written into the folder: its own lock goes all the same.
+        QVERIFY(leaveLocks({"up.vtf"}));
+        const Run tree = RunVtex(dir.path(), {"-nopause", "-r", "."});
+        QVERIFY2(tree.out.contains("] up.tga: up to date\n"), qPrintable(tree.out));
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), QStringList({".live.vtex.lock"}));
 #else
         QSKIP("processes are killed by signals on POSIX systems only");
 #endif

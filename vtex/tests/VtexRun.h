@@ -1,6 +1,7 @@
 #pragma once
 
 // Running the built compiler from a test and handling the files around it.
+#include "driver/TextureRecord.h"
 #include "vtex/testsupport/TgaEncoder.h"
 
 #include <QDir>
@@ -105,6 +106,13 @@ inline QByteArray TgaBytes(const RgbaImage& image, TgaForm form = {TgaPixels::Rg
 inline void WriteTga(const QString& path, const RgbaImage& image, TgaForm form = {TgaPixels::Rgba32})
 {
     WriteBytes(path, TgaBytes(image, form));
+}
+
+// The name of the record of what went into a texture, which the compiler
+// keeps beside its .vtf ("wall.vtf").
+inline QString RecordOf(const QString& vtf)
+{
+    return QString::fromStdString(vtex::TextureRecordFile(vtf.toStdString()).filename().string());
 }
 
 // The files of a folder, hidden ones included, by name.

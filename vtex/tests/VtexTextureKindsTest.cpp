@@ -430,7 +430,7 @@ private slots:
         const Run run = RunVtex(dir.path(), {"-nopause", "anim.txt"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(ReadBack(dir.filePath("anim.vtf")).Frames(), 2u);
-        QCOMPARE(Files(dir.path()), before);
+        QCOMPARE(Files(dir.path()), QStringList{RecordOf("anim.vtf")} + before);
     }
 #endif
 

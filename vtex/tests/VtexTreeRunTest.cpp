@@ -10,6 +10,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace vtex;
 using namespace vtex::test;
 
@@ -79,6 +84,29 @@ void Touch(const QString& path, int secondsAhead)
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(secondsAhead), QFileDevice::FileModificationTime));
 }
 
+// Every file below a folder as if saved an hour ago. A texture whose sources
+// were written within two seconds of its compile is compiled again the next
+// time, since a change within one tick of the file system's clock would not
+// show.
+void Backdate(const QString& folder)
+{
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        Touch(it.next(), -3600);
+}
+
+// What a row of staleOutputIsNeverUpToDate changes between two runs.
+enum Change {
+    Nothing,
+    SourceSavedWhileCompiling,  // its time between the compile's read and its write
+    SourceSavedInTheSameTick,   // in place, size and time as they were
+    OptionsFileDeleted,
+    OptionsFileAdded,
+    FolderWhereTheTextureGoes,
+    TextureReplaced,
+    RecordDeleted,
+    RecordOfAnotherCompiler,
+};
+
 }  // namespace
 
 class VtexTreeRunTest : public QObject {
@@ -92,7 +120,11 @@ private slots:
         MakeTree(sdk + "/materialsrc");
         const Run run = RunVtex(sdk, {"-nopause", "-shader", "lightmappedgeneric", "-mkdir", "-r", "materialsrc"});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(Tree(sdk + "/materials"), kTreeOutputs);  // whole files only: no temporaries left
+        QStringList outputs = kTreeOutputs;
+        for (const QString& file : kTreeOutputs.filter(".vtf"))
+            outputs << QFileInfo(file).path() + "/" + RecordOf(file);
+        outputs.sort();
+        QCOMPARE(Tree(sdk + "/materials"), outputs);  // whole files and their records only: no temporaries left
         QVERIFY2(run.out.contains("[") && run.out.contains("] brick/wall.tga \u2192 materials/brick/wall.vtf + .vmt\n"),
                  qPrintable(run.out));
         QVERIFY(run.out.contains("] fx/fire.txt \u2192 materials/fx/fire.vtf + .vmt\n"));
@@ -126,6 +158,7 @@ private slots:
         const QString sdk = dir.path();
         MakeTree(sdk + "/materialsrc");
         QVERIFY(QFile::remove(sdk + "/materialsrc/broken/bad.tga"));
+        Backdate(sdk + "/materialsrc");
         const QStringList arguments = {"-nopause", "-shader", "x", "-mkdir", "-r", "materialsrc"};
         QCOMPARE(RunVtex(sdk, arguments).exitCode, 0);
         QMap<QString, QByteArray> first;
@@ -158,6 +191,114 @@ private slots:
         QVERIFY(RunVtex(sdk, QStringList{"-force"} + other).out.contains("vtex: 5 textures: 5 compiled, 0 up to date"));
     }
 
+    // "Up to date" only when the texture's record vouches for it: what went
+    // into the texture as it was read, the settings and the compiler. Each
+    // row changes one thing after a first run and expects the second run to
+    // compile (or, for a folder in the way, to fail) rather than skip.
+    void staleOutputIsNeverUpToDate_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("nothing changed") << int(Nothing) << "up to date";
+        QTest::newRow("source saved while it compiled") << int(SourceSavedWhileCompiling) << "compiled";
+        QTest::newRow("source saved in the same tick") << int(SourceSavedInTheSameTick) << "compiled";
+        QTest::newRow("options file deleted") << int(OptionsFileDeleted) << "compiled";
+        QTest::newRow("options file added") << int(OptionsFileAdded) << "compiled";
+        QTest::newRow("a folder where the texture goes") << int(FolderWhereTheTextureGoes) << "failed";
+        QTest::newRow("texture replaced") << int(TextureReplaced) << "compiled";
+        QTest::newRow("record deleted") << int(RecordDeleted) << "compiled";
+        QTest::newRow("record of another compiler") << int(RecordOfAnotherCompiler) << "compiled";
+    }
+    void staleOutputIsNeverUpToDate()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        WriteTga(src + "/wall.tga", MakeBrickTexture(16, 16));
+        WriteTga(src + "/other.tga", MakeBrickTexture(8, 8));  // a texture that stays up to date
+        if (change == OptionsFileDeleted)
+            WriteBytes(src + "/wall.txt", "nomip\n");
+        Backdate(src);
+        if (change == SourceSavedInTheSameTick)
+            Touch(src + "/wall.tga", 0);  // saved just before the compile
+        if (change == FolderWhereTheTextureGoes)
+            QVERIFY(QDir(src).mkdir("wall.vtf"));
+        const QStringList arguments = {"-nopause", "-r", "src"};
+        // With a folder in its place the texture was never written: the
+        // first run is the one to tell.
+        const bool firstRun = change != FolderWhereTheTextureGoes;
+        if (firstRun)
+            QCOMPARE(RunVtex(dir.path(), arguments).exitCode, 0);
+
+        const QString vtf = src + "/wall.vtf";
+        switch (Change(change)) {
+        case Nothing:
+        case FolderWhereTheTextureGoes: break;
+        case SourceSavedWhileCompiling: {
+            const QDateTime written = QFileInfo(vtf).lastModified();
+            WriteTga(src + "/wall.tga", MakeSolid(16, 16, 9, 9, 9));
+            QFile file(src + "/wall.tga");
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(written.addMSecs(-1), QFileDevice::FileModificationTime));
+            break;
+        }
+        case SourceSavedInTheSameTick: {
+#ifdef Q_OS_UNIX
+            const QByteArray path = QFile::encodeName(src + "/wall.tga");
+            struct stat before {};
+            QCOMPARE(stat(path.constData(), &before), 0);
+            QFile file(src + "/wall.tga");
+            QVERIFY(file.open(QIODevice::ReadWrite));  // in place: the same file and size
+            QVERIFY(file.seek(file.size() - 4));
+            QCOMPARE(file.write("\x01\x02\x03\x04", 4), qint64(4));
+            file.close();
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+#else
+            QSKIP("setting a file's time to the nanosecond needs POSIX");
+#endif
+            break;
+        }
+        case OptionsFileDeleted: QVERIFY(QFile::remove(src + "/wall.txt")); break;
+        case OptionsFileAdded: WriteBytes(src + "/wall.txt", "nomip\n"); break;
+        case TextureReplaced: {
+            QFile file(vtf);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() - 1));
+            QCOMPARE(file.write("\x55", 1), qint64(1));
+            break;
+        }
+        case RecordDeleted: QVERIFY(QFile::remove(src + "/" + RecordOf("wall.vtf"))); break;
+        case RecordOfAnotherCompiler: {
+            QByteArray record = ReadBytes(src + "/" + RecordOf("wall.vtf"));
+            QVERIFY(record.contains("\ncompiler "));
+            record.replace("\ncompiler ", "\ncompiler another ");
+            WriteBytes(src + "/" + RecordOf("wall.vtf"), record);
+            break;
+        }
+        }
+
+        const Run second = RunVtex(dir.path(), arguments);
+        if (firstRun)
+            QVERIFY2(second.out.contains("] other.tga: up to date\n"), qPrintable(second.out + second.err));
+        if (outcome == "up to date") {
+            QCOMPARE(second.exitCode, 0);
+            QVERIFY2(second.out.contains("] wall.tga: up to date\n"), qPrintable(second.out));
+        } else if (outcome == "compiled") {
+            QCOMPARE(second.exitCode, 0);
+            QVERIFY2(second.out.contains("] wall.tga \u2192 src/wall.vtf\n"), qPrintable(second.out));
+            const vtf::File compiled = vtf::ReadFile(vtf.toStdString());
+            QCOMPARE(QString::fromStdString(compiled.error), QString());
+            QCOMPARE(compiled.MipCount(), change == OptionsFileAdded ? 1u : 5u);
+        } else {
+            QCOMPARE(second.exitCode, 1);
+            QVERIFY2(second.err.contains("] wall.tga: error: src/wall.vtf: cannot replace the file: a folder has its "
+                                         "name\n"),
+                     qPrintable(second.err));
+        }
+    }
+
     void severalTexturesNamedOneByOne()
     {
         QTemporaryDir dir;
@@ -168,7 +309,8 @@ private slots:
         const Run run =
             RunVtex(dir.path(), {"-nopause", "a.tga", "b.tga", "missing.tga", "b.v2.tga", "a.tga", "folder"});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(Files(dir.path()), QStringList({"a.tga", "a.vtf", "b.tga", "b.v2.tga", "b.vtf"}));
+        QCOMPARE(Files(dir.path()),
+                 QStringList({RecordOf("a.vtf"), RecordOf("b.vtf"), "a.tga", "a.vtf", "b.tga", "b.v2.tga", "b.vtf"}));
         QCOMPARE(Counters(run.out + run.err, 5), OneTo(5));  // a.tga named twice is one texture
         QVERIFY2(run.err.contains("] missing.tga: error: the file does not exist\n"), qPrintable(run.err));
         QVERIFY(run.err.contains("] b.v2.tga: error: makes the same file as b.tga\n"));
@@ -352,7 +494,7 @@ private slots:
         WriteBytes(dir.filePath("src/b.txt"), "nolod\r\nnolodd\r\n");
         const Run run = RunVtex(dir.path(), {"-nopause", "-strict", "-r", "src"});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(Files(dir.filePath("src")), QStringList({"a.tga", "a.vtf", "b.tga", "b.txt"}));
+        QCOMPARE(Files(dir.filePath("src")), QStringList({RecordOf("a.vtf"), "a.tga", "a.vtf", "b.tga", "b.txt"}));
         QVERIFY2(run.err.contains("vtex: warning: src/b.txt: line 2: unknown key \"nolodd\"\n"), qPrintable(run.err));
         QVERIFY(
             run.err.contains("] b.tga: error: src/b.txt: 1 line is not understood, and -strict makes that an error\n"));

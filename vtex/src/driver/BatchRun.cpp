@@ -4,10 +4,13 @@
 #include "base/ThreadPool.h"
 #include "driver/MemoryBudget.h"
 #include "driver/TextureJob.h"
+#include "driver/TextureRecord.h"
 #include "driver/TextureSource.h"
 #include "driver/TreeScan.h"
 #include "input/FileBytes.h"
 #include "input/ImageProbe.h"
+#include "output/FileLock.h"
+#include "output/OutputCommit.h"
 #include "output/VmtWriter.h"
 #include "vtex/CompileError.h"
 #include "vtex/OutputPlacement.h"
@@ -143,13 +146,6 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
     return entries;
 }
 
-std::filesystem::file_time_type ModifiedOrMax(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(file, error);
-    return error ? std::filesystem::file_time_type::max() : time;
-}
-
 bool MaterialSays(const std::filesystem::path& vmt, const std::string& text)
 {
     try {
@@ -160,19 +156,12 @@ bool MaterialSays(const std::filesystem::path& vmt, const std::string& text)
     }
 }
 
+// Only what the texture's record vouches for is up to date; when in doubt, it
+// is compiled.
 bool IsUpToDate(const Entry& entry, const CommandLine& command)
 {
-    std::error_code error;
-    const auto built = std::filesystem::last_write_time(entry.place.vtf, error);
-    if (error)
+    if (!RecordVouchesFor(entry.place.vtf, CurrentInputs(entry.source)))
         return false;
-    std::vector<std::filesystem::path> inputs = entry.source.images;
-    if (entry.source.options.fileFound)
-        inputs.push_back(entry.source.optionsFile);
-    for (const auto& input : inputs) {
-        if (ModifiedOrMax(input) >= built)
-            return false;
-    }
     return !command.shader ||
            MaterialSays(entry.place.vmt, MaterialText(*command.shader, entry.place.materialName, command.parameters));
 }
@@ -201,9 +190,10 @@ void Prepare(Entry& entry, const CommandLine& command)
         CheckMaterialName(entry.place, command, entry.input);
         entry.source = ResolveTexture(entry.input);
         CheckStrict(entry.source, command);
-        if (!command.force && IsUpToDate(entry, command))
+        if (!command.force && IsUpToDate(entry, command)) {
             entry.outcome = Outcome::UpToDate;
-        else
+            RemoveAbandonedLock(OutputLockFile(entry.place.vtf));  // nothing else will, it is not written
+        } else
             entry.memory = EstimateMemory(entry.source);
     } catch (...) {
         entry.outcome = Outcome::Failed;

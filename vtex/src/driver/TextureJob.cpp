@@ -1,6 +1,7 @@
 #include "driver/TextureJob.h"
 
 #include "base/PathText.h"
+#include "driver/TextureRecord.h"
 #include "input/CompileOptions.h"
 #include "input/ImageLoader.h"
 #include "output/AtomicFile.h"
@@ -178,6 +179,9 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
                          ThreadPool& pool, std::ostream& details)
 {
     const CompileOptions& options = source.options;
+    std::vector<FileIdentity> imageIdentities;  // before they are read: what the record may vouch for
+    for (const auto& image : source.images)
+        imageIdentities.push_back(IdentityOf(image));
     std::vector<LoadedImage> images = LoadImages(source, pool);
     AlphaKind alpha = AlphaKind::Opaque;
     for (const auto& image : images)
@@ -210,7 +214,10 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
+    const TextureInputs inputs = InputsOf(source, imageIdentities);
+    const std::string doubt = DoubtAbout(inputs, source.readStart);
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
+                  [&] { WriteTextureRecord(place.vtf, inputs, doubt); });
     details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
     if (vmtFile)
         details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"

@@ -170,9 +170,11 @@ TextureSource ResolveTexture(const std::filesystem::path& input)
 {
     TextureSource source;
     source.input = input;
+    source.readStart = FileTimeNow();
     if (!IsOptionsFile(input)) {
         source.images = {input};
         source.optionsFile = OptionsFileFor(input);
+        source.optionsIdentity = IdentityOf(source.optionsFile);
         source.options = ReadCompileOptions(source.optionsFile);
         if (source.options.AsksForAnimation())
             source.notes.push_back("startframe and endframe are left aside for a single image; compile " +
@@ -184,6 +186,7 @@ TextureSource ResolveTexture(const std::filesystem::path& input)
     std::error_code error;
     if (!std::filesystem::is_regular_file(input, error))
         throw CompileError(input, "the file does not exist");
+    source.optionsIdentity = IdentityOf(input);
     source.options = ReadCompileOptions(input);
     const FolderIndex folder(input.parent_path());
     if (folder.Error()) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/FileIdentity.h"
 #include "input/CompileOptions.h"
 #include "vtex/TextureImages.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,8 +51,10 @@ struct TextureSource {
     TextureKind kind = TextureKind::Image;
     std::vector<std::filesystem::path> images;  // the image, the frames in order, or the six faces
     std::filesystem::path optionsFile;
+    FileIdentity optionsIdentity;  // as it was before it was read
     CompileOptions options;
     std::vector<std::string> notes;  // worth telling, not about the options file's lines
+    std::int64_t readStart = 0;      // FileTimeNow before anything was read
 
     int Faces() const { return kind == TextureKind::CubeMap ? 6 : 1; }
 };

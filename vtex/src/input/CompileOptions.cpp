@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -397,6 +398,33 @@ CompileOptions ReadCompileOptions(const std::filesystem::path& optionsFile)
         return {};
     const FileBytes bytes = ReadFileBytes(optionsFile, kMaxOptionsFileSize);
     return ParseCompileOptions(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
+}
+
+std::string ExactSettingsText(const CompileSettings& settings)
+{
+    std::string text;
+    for (const auto& key : kKeys) {
+        if (key.otherSpelling)
+            continue;
+        text += key.name;
+        text += '=';
+        text += std::visit(Overloaded{
+                               [&](bool CompileSettings::*flag) { return std::string(settings.*flag ? "1" : "0"); },
+                               [&](const Number<int>& number) { return std::to_string(settings.*(number.member)); },
+                               [&](const Number<float>& number) {
+                                   // The float's bits: every value apart, whatever printing would round.
+                                   std::uint32_t bits = 0;
+                                   const float value = settings.*(number.member);
+                                   std::memcpy(&bits, &value, sizeof bits);
+                                   char hex[16];
+                                   std::snprintf(hex, sizeof hex, "%08x", unsigned(bits));
+                                   return std::string(hex);
+                               },
+                           },
+                           key.target);
+        text += ' ';
+    }
+    return text;
 }
 
 std::string DescribeSettings(const CompileSettings& settings)

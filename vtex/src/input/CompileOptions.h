@@ -78,6 +78,9 @@ std::filesystem::path OptionsFileFor(const std::filesystem::path& texture);
 // when the file exists but cannot be read, or cannot be looked for.
 CompileOptions ReadCompileOptions(const std::filesystem::path& optionsFile);
 
+// Every setting with its exact value, for telling two sets of settings apart.
+std::string ExactSettingsText(const CompileSettings& settings);
+
 // The keys that are on or differ from their default, in the table's order
 // (the window's eight first), space separated: "nolod clamps bumpscale 2.5".
 std::string DescribeSettings(const CompileSettings& settings);
