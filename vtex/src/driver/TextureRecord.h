@@ -24,7 +24,7 @@ inline constexpr int kCompilerRevision = 2;  // 2: cube maps hold seven faces
 
 struct TextureInputs {
     std::vector<std::pair<std::filesystem::path, FileIdentity>> files;  // the images in order, the options file
-    std::string settings;                                                // a digest of the settings as parsed
+    std::string settings;                                               // a digest of the settings as parsed
 };
 
 // The inputs of a texture: its images with the given identities (one each),

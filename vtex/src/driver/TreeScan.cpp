@@ -50,7 +50,7 @@ struct FolderFiles {
     std::vector<std::filesystem::path> files;
 };
 
-// Every folder below root with its files, hidden ones left out. A folder that
+// Every folder below root with its files, hidden ones left out, in path order. A folder that
 // cannot be listed, whole or in part, is a failure: the textures it holds are
 // not to go unmentioned.
 std::vector<FolderFiles> ListFolders(const std::filesystem::path& root, std::vector<TreeTexture>& failures)
@@ -83,6 +83,8 @@ std::vector<FolderFiles> ListFolders(const std::filesystem::path& root, std::vec
         }
         folders.push_back(std::move(listed));
     }
+    std::sort(folders.begin(), folders.end(),
+              [](const FolderFiles& a, const FolderFiles& b) { return a.folder < b.folder; });
     return folders;
 }
 
