@@ -161,12 +161,14 @@ std::string UsageText()
            "  -r                   compile every texture below each FOLDER\n"
            "  -force               with several textures or -r: compile those up to date too\n"
            "  -strict              fail a texture whose options file holds a key or a value\n"
-           "                       that is not understood (otherwise a warning)\n"
+           "                       that is not understood, or options that conflict\n"
+           "                       (otherwise a warning)\n"
            "  -help, --help        print this text\n"
            "  -version, --version  print the version\n"
            "\n"
            "Several textures or -r compile in parallel, one line each, and skip a texture\n"
-           "whose .vtf is newer than its images and options file.\n"
+           "whose record (.NAME.vtex.state beside the .vtf) says that this compiler made\n"
+           "that .vtf from its images and options file as they are now.\n"
            "The last argument is always a texture or folder. Exit status: 0 done, 1 failed,\n"
            "2 bad arguments.\n";
 }

@@ -1,6 +1,7 @@
 #include "driver/TextureJob.h"
 
 #include "base/PathText.h"
+#include "driver/TextureRecord.h"
 #include "input/CompileOptions.h"
 #include "input/ImageLoader.h"
 #include "output/AtomicFile.h"
@@ -74,7 +75,7 @@ std::string ImageCountText(const TextureSource& source)
     switch (source.kind) {
     case TextureKind::Image: return "";
     case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
-    case TextureKind::CubeMap: return ", cube map of 6 faces";
+    case TextureKind::CubeMap: return ", cube map of 6 faces and the sphere map made from them";
     }
     return "";
 }
@@ -152,22 +153,35 @@ void PrintWarnings(const TextureSource& source, std::ostream& err)
 {
     for (const auto& warning : source.options.warnings)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
+    for (const auto& conflict : source.options.conflicts)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << conflict << std::endl;
     for (const auto& note : source.notes)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
 }
 
 void CheckStrict(const TextureSource& source, const CommandLine& command)
 {
+    if (!command.strict)
+        return;
     const std::size_t count = source.options.warnings.size();
-    if (command.strict && count > 0)
+    if (count > 0)
         throw CompileError(source.optionsFile, std::to_string(count) + (count == 1 ? " line is" : " lines are") +
                                                    " not understood, and -strict makes that an error");
+    const std::size_t conflicts = source.options.conflicts.size();
+    if (conflicts > 0)
+        throw CompileError(source.optionsFile,
+                           std::to_string(conflicts) +
+                               (conflicts == 1 ? " pair of options conflicts" : " pairs of options conflict") +
+                               ", and -strict makes that an error");
 }
 
 void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
                          ThreadPool& pool, std::ostream& details)
 {
     const CompileOptions& options = source.options;
+    std::vector<FileIdentity> imageIdentities;  // before they are read: what the record may vouch for
+    for (const auto& image : source.images)
+        imageIdentities.push_back(IdentityOf(image));
     std::vector<LoadedImage> images = LoadImages(source, pool);
     AlphaKind alpha = AlphaKind::Opaque;
     for (const auto& image : images)
@@ -200,7 +214,10 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
+    const TextureInputs inputs = InputsOf(source, imageIdentities);
+    const std::string doubt = DoubtAbout(inputs, source.readStart);
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
+                  [&] { WriteTextureRecord(place.vtf, inputs, doubt); });
     details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
     if (vmtFile)
         details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"
