@@ -10,6 +10,9 @@
 #include <system_error>
 
 namespace vtex {
+
+const char* const kCompilerIdentity = "vtex " VTEX_VERSION;
+
 namespace {
 
 constexpr const char* kRecordFirstLine = "vtex texture record\n";

@@ -16,10 +16,10 @@
 
 namespace vtex {
 
-// The compiler as records name it, and a revision raised whenever it writes
-// other files for the same inputs, so that records of earlier ones vouch for
-// nothing.
-inline constexpr const char* kCompilerIdentity = "Matwright vtex";
+// The compiler as records name it: its version (vtex -version), and a
+// revision raised whenever it writes other files for the same inputs, so that
+// records of earlier ones vouch for nothing.
+extern const char* const kCompilerIdentity;
 inline constexpr int kCompilerRevision = 2;  // 2: cube maps hold seven faces
 
 struct TextureInputs {
