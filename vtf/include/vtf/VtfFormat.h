@@ -12,15 +12,22 @@
 
 namespace vtf {
 
-// "DXT1", or nullptr for a number this reader does not know: it knows the
-// formats it decodes and the common ones it refuses by name.
+// "DXT1", or nullptr for a number that no format has.
 const char* FormatName(std::int32_t format);
 
-// "DXT1 (13)", "unknown format 7", "none" for -1.
+// "DXT1 (13)", "unknown format 99", "none" for -1.
 std::string DescribeFormat(std::int32_t format);
 
-// Whether this reader knows the format's layout and decodes it.
+// Whether this reader knows the format's layout and decodes it: every format
+// of the table but P8 and the depth and null render formats.
 bool IsDecodable(std::int32_t format);
+
+// Why a format that has a name is not decoded ("paletted, which ..."), or
+// nullptr for one that is decoded or has no name.
+const char* WhyNotDecodable(std::int32_t format);
+
+// Whether the format's channels are floats in linear light (HDR).
+bool IsFloatFormat(std::int32_t format);
 
 // Bytes of one w x h image, for a decodable format; empty for any other.
 std::optional<std::uint64_t> ImageBytes(std::int32_t format, std::uint32_t width, std::uint32_t height);
