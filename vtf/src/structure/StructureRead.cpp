@@ -15,6 +15,7 @@ namespace vtf {
 Texture ReadStructure(std::uint64_t fileSize, const ReadAt& read)
 {
     Texture texture;
+    texture.layout.fileSize = fileSize;
     std::array<std::uint8_t, kHeaderSize> head{};
     const std::span<std::uint8_t> first = std::span(head).first(std::size_t(std::min<std::uint64_t>(fileSize, 80)));
     if (!first.empty() && !read(0, first)) {
@@ -31,19 +32,28 @@ Texture ReadStructure(std::uint64_t fileSize, const ReadAt& read)
     return texture;
 }
 
+namespace {
+
+std::span<const std::uint8_t> Part(const std::vector<std::uint8_t>& bytes, std::uint64_t offset, std::uint64_t size)
+{
+    if (offset > bytes.size() || size > bytes.size() - offset)
+        throw std::out_of_range("the image lies outside the file");
+    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(offset), std::size_t(size));
+}
+
+}  // namespace
+
 std::span<const std::uint8_t> File::Image(std::uint32_t level, std::uint32_t frame, std::uint32_t face,
                                           std::uint32_t slice) const
 {
-    const std::uint64_t offset = ImageOffset(level, frame, face, slice);
-    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(offset), std::size_t(ImageBytes(level)));
+    return Part(bytes, ImageOffset(level, frame, face, slice), ImageBytes(level));
 }
 
 std::span<const std::uint8_t> File::Thumbnail() const
 {
     if (!Ok())
         return {};
-    return std::span<const std::uint8_t>(bytes).subspan(std::size_t(layout.thumbnailOffset),
-                                                        std::size_t(layout.thumbnailBytes));
+    return Part(bytes, layout.thumbnailOffset, layout.thumbnailBytes);
 }
 
 File Parse(std::vector<std::uint8_t> bytes)
