@@ -178,7 +178,7 @@ std::uint64_t EstimateMemory(const TextureSource& source)
         return 0;
     const std::uint64_t image =
         std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 * (dimensions->hdr ? 4 : 1);
-    return image * (2 * std::uint64_t(source.images.size()) + 1);
+    return image * (2 * std::uint64_t(source.images.size()) * std::uint64_t(dimensions->images) + 1);
 }
 
 // Everything but the compile itself: what the texture is made of, where it
