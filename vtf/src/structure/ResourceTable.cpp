@@ -36,7 +36,7 @@ std::string ReadLengthPrefixed(Resource& entry, std::uint64_t fileSize, const Re
         return name + " runs past the end of the file: " + std::to_string(entry.dataSize) + " bytes from offset " +
                std::to_string(entry.dataOffset) + ", the file has " + std::to_string(fileSize) + " bytes";
     entry.data.resize(std::size_t(entry.dataSize));
-    if (!read(entry.dataOffset, entry.data))
+    if (!entry.data.empty() && !read(entry.dataOffset, entry.data))
         return "the file cannot be read";
     return {};
 }
