@@ -2,6 +2,7 @@
 
 #include "ToolPlatform.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace vtftool {
@@ -14,11 +15,12 @@ std::string Hex32(std::uint32_t value)
     return text;
 }
 
-std::string Number(double value)
+// The shortest text that reads back as the same float.
+std::string Number(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
 // Text on one line: line breaks, tabs, backslashes and other control bytes

@@ -120,12 +120,22 @@ int RunTreeExport(const Arguments& arguments, std::ostream& out, std::ostream& e
     request.choice = arguments.choice;
     request.all = arguments.all;
 
+    // The largest first, so that none is left to run alone at the end.
+    std::vector<std::size_t> queue(textures.size());
+    std::vector<std::uintmax_t> sizes(textures.size());
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        queue[i] = i;
+        sizes[i] = std::filesystem::file_size(textures[i].path, error);
+    }
+    std::stable_sort(queue.begin(), queue.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+
     std::vector<Outcome> outcomes(textures.size());
     std::mutex report;
     std::size_t done = 0;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < textures.size();) {
+        for (std::size_t n; (n = next++) < queue.size();) {
+            const std::size_t i = queue[n];
             outcomes[i] = ExportOne(textures[i], folder, request);
             const Outcome& outcome = outcomes[i];
             const std::lock_guard lock(report);
