@@ -79,7 +79,7 @@ void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, 
     }
     PixelRowDecoder decode = PixelDecoderFor(known);
     if (!decode)
-        decode = WideDecoderFor(known);
+        decode = WideDecodersFor(known).screen;
     for (std::uint32_t y = 0; y < rows; ++y)
         decode(in + y * rowBytes, width, out + y * stride);
 }
@@ -92,7 +92,7 @@ void DecodeRowsFloat(std::int32_t format, std::uint32_t width, std::uint32_t hei
     if (stride < std::size_t(width) * 4)
         throw std::invalid_argument("the rows to decode into are too short");
     const std::uint32_t rows = endRow - firstRow;
-    if (const FloatRowDecoder decode = FloatDecoderFor(Format(format))) {
+    if (const FloatRowDecoder decode = WideDecodersFor(Format(format)).floats) {
         const std::size_t rowBytes = std::size_t(BlockRowBytes(format, width));
         for (std::uint32_t y = 0; y < rows; ++y)
             decode(stored.data() + y * rowBytes, width, out + y * stride);

@@ -81,7 +81,7 @@ std::span<const FlagName> NamedFlags()
     return kFlagNames;
 }
 
-std::string DescribeFlags(std::uint32_t flags)
+std::string DescribeFlags(std::uint32_t flags, const char* separator)
 {
     if (flags == 0)
         return "none";
@@ -91,7 +91,7 @@ std::string DescribeFlags(std::uint32_t flags)
             continue;
         const char* name = FlagNameOf(bit);
         if (!text.empty())
-            text += ", ";
+            text += separator;
         text += name ? std::string(name) : Hex(bit);
     }
     return text;

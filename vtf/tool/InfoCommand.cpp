@@ -61,23 +61,6 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-// The set flags by name, separated by blanks; unnamed bits in hexadecimal.
-std::string FlagNames(std::uint32_t flags)
-{
-    if (flags == 0)
-        return "none";
-    std::string names;
-    for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
-        if (!(flags & bit))
-            continue;
-        const char* name = vtf::FlagNameOf(bit);
-        if (!names.empty())
-            names += ' ';
-        names += name ? std::string(name) : Hex32(bit);
-    }
-    return names;
-}
-
 std::string FormatName(std::int32_t format)
 {
     if (format == vtf::kNoThumbnail)
@@ -108,7 +91,7 @@ void WriteHeader(const vtf::Texture& texture, Lines& line)
     line("height", h.height);
     line("depth", h.depth);
     line("flags", Hex32(h.flags));
-    line("flag_names", FlagNames(h.flags));
+    line("flag_names", vtf::DescribeFlags(h.flags, " "));
     line("format", FormatName(h.format));
     line("format_number", h.format);
     line("format_float", vtf::IsFloatFormat(h.format) ? "yes" : "no");

@@ -38,8 +38,8 @@ std::uint32_t RowsPerBlock(std::int32_t format);
 // Every flag with a name, lowest bit first.
 std::span<const FlagName> NamedFlags();
 
-// The set flags by name, lowest bit first, separated by ", "; bits without a
-// name as hexadecimal numbers; "none" for 0.
-std::string DescribeFlags(std::uint32_t flags);
+// The set flags by name, lowest bit first, separated by `separator`; bits
+// without a name as hexadecimal numbers; "none" for 0.
+std::string DescribeFlags(std::uint32_t flags, const char* separator = ", ");
 
 }  // namespace vtf

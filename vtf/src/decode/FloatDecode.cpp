@@ -110,29 +110,20 @@ void DecodeForScreen(const std::uint8_t* in, std::uint32_t width, std::uint8_t* 
     }
 }
 
+template <Wide kind, int channels>
+constexpr WideDecoders kDecoders{DecodeFloats<kind, channels>, DecodeForScreen<kind, channels>};
+
 }  // namespace
 
-FloatRowDecoder FloatDecoderFor(Format format)
+WideDecoders WideDecodersFor(Format format)
 {
     switch (format) {
-    case Format::Rgba16161616F: return DecodeFloats<Wide::Half, 4>;
-    case Format::Rgba16161616: return DecodeFloats<Wide::Unsigned16, 4>;
-    case Format::R32F: return DecodeFloats<Wide::Float, 1>;
-    case Format::Rgb323232F: return DecodeFloats<Wide::Float, 3>;
-    case Format::Rgba32323232F: return DecodeFloats<Wide::Float, 4>;
-    default: return nullptr;
-    }
-}
-
-WideRowDecoder WideDecoderFor(Format format)
-{
-    switch (format) {
-    case Format::Rgba16161616F: return DecodeForScreen<Wide::Half, 4>;
-    case Format::Rgba16161616: return DecodeForScreen<Wide::Unsigned16, 4>;
-    case Format::R32F: return DecodeForScreen<Wide::Float, 1>;
-    case Format::Rgb323232F: return DecodeForScreen<Wide::Float, 3>;
-    case Format::Rgba32323232F: return DecodeForScreen<Wide::Float, 4>;
-    default: return nullptr;
+    case Format::Rgba16161616F: return kDecoders<Wide::Half, 4>;
+    case Format::Rgba16161616: return kDecoders<Wide::Unsigned16, 4>;
+    case Format::R32F: return kDecoders<Wide::Float, 1>;
+    case Format::Rgb323232F: return kDecoders<Wide::Float, 3>;
+    case Format::Rgba32323232F: return kDecoders<Wide::Float, 4>;
+    default: return {};
     }
 }
 

@@ -12,15 +12,19 @@ namespace vtf {
 using FloatRowDecoder = void (*)(const std::uint8_t* in, std::uint32_t width, float* out);
 using WideRowDecoder = void (*)(const std::uint8_t* in, std::uint32_t width, std::uint8_t* out);
 
-// One row to RGBA floats, exactly: floats and half floats as stored, 16-bit
-// integers divided by 65535, grey R32F to red, green and blue; a missing
-// alpha is 1. nullptr for a format of bytes.
-FloatRowDecoder FloatDecoderFor(Format format);
+// The two decoders of one row of a format whose channels are wider than a
+// byte; both nullptr for a format of bytes.
+struct WideDecoders {
+    // To RGBA floats, exactly: floats and half floats as stored, 16-bit
+    // integers divided by 65535, grey R32F to red, green and blue; a missing
+    // alpha is 1.
+    FloatRowDecoder floats = nullptr;
+    // To 8-bit RGBA for the screen: float colour is linear light, clamped to
+    // 0..1 and encoded to sRGB (NaN as 0), alpha clamped; 16-bit integers are
+    // rounded to the nearest of 255 steps.
+    WideRowDecoder screen = nullptr;
+};
 
-// One row to 8-bit RGBA for the screen: float colour is linear light,
-// clamped to 0..1 and encoded to sRGB (NaN as 0), alpha clamped; 16-bit
-// integers are rounded to the nearest of 255 steps. nullptr for a format of
-// bytes.
-WideRowDecoder WideDecoderFor(Format format);
+WideDecoders WideDecodersFor(Format format);
 
 }  // namespace vtf
