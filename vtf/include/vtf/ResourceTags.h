@@ -31,21 +31,20 @@ struct ResourceFacts {
     ResourceTag tag;
     ResourceKind kind;
     const char* name;
-    // Where the data lies: in the value itself, or behind a 32-bit length at
-    // the offset the value gives.
-    bool value, lengthPrefixed;
+    // The data lies behind a 32-bit length at the offset the value gives.
+    bool lengthPrefixed;
 };
 
 inline constexpr std::array<ResourceFacts, 9> kResources{{
-    {{0x01, 0, 0}, ResourceKind::Thumbnail, "low-resolution image", false, false},
-    {{0x30, 0, 0}, ResourceKind::Images, "high-resolution image", false, false},
-    {{0x10, 0, 0}, ResourceKind::ParticleSheet, "particle sheet", false, true},
-    {{'C', 'R', 'C'}, ResourceKind::Crc, "CRC", true, false},
-    {{'L', 'O', 'D'}, ResourceKind::LodClamp, "LOD", true, false},
-    {{'T', 'S', 'O'}, ResourceKind::ExtendedFlags, "TSO", true, false},
-    {{'K', 'V', 'D'}, ResourceKind::KeyValues, "KVD", false, true},
-    {{'+', 0, 0}, ResourceKind::Hotspots, "hotspot", false, true},
-    {{'A', 'X', 'C'}, ResourceKind::AuxCompression, "AXC", false, false},
+    {{0x01, 0, 0}, ResourceKind::Thumbnail, "low-resolution image", false},
+    {{0x30, 0, 0}, ResourceKind::Images, "high-resolution image", false},
+    {{0x10, 0, 0}, ResourceKind::ParticleSheet, "particle sheet", true},
+    {{'C', 'R', 'C'}, ResourceKind::Crc, "CRC", false},
+    {{'L', 'O', 'D'}, ResourceKind::LodClamp, "LOD", false},
+    {{'T', 'S', 'O'}, ResourceKind::ExtendedFlags, "TSO", false},
+    {{'K', 'V', 'D'}, ResourceKind::KeyValues, "KVD", true},
+    {{'+', 0, 0}, ResourceKind::Hotspots, "hotspot", true},
+    {{'A', 'X', 'C'}, ResourceKind::AuxCompression, "AXC", false},
 }};
 
 // The facts of a tag, or nullptr for a tag without them.

@@ -22,8 +22,8 @@ std::string DescribeFormat(std::int32_t format);
 // of the table but P8 and the depth and null render formats.
 bool IsDecodable(std::int32_t format);
 
-// Why a format that has a name is not decoded ("paletted, which ..."), or
-// nullptr for one that is decoded or has no name.
+// Why a format that has a name is not decoded ("a paletted format that the
+// engine never implemented"), or nullptr for one that is decoded or has none.
 const char* WhyNotDecodable(std::int32_t format);
 
 // Whether the format's channels are floats in linear light (HDR).

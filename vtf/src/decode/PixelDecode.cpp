@@ -3,6 +3,8 @@
 #include "decode/Inline.h"
 #include "vtf/ByteOrder.h"
 
+#include <cstring>
+
 namespace vtf {
 namespace {
 
@@ -35,6 +37,12 @@ void DecodeBytes(const std::uint8_t* in, std::uint32_t width, std::uint8_t* out)
                 out[2] = out[3] = 0;
         }
     }
+}
+
+// A format stored as RGBA already.
+void Copy(const std::uint8_t* in, std::uint32_t width, std::uint8_t* out)
+{
+    std::memcpy(out, in, std::size_t(width) * 4);
 }
 
 // n bits widened to 8 by repeating the top bits; one bit is all or nothing.
@@ -75,7 +83,7 @@ void DecodePacked(const std::uint8_t* in, std::uint32_t width, std::uint8_t* out
 PixelRowDecoder PixelDecoderFor(Format format)
 {
     switch (format) {
-    case Format::Rgba8888: return DecodeBytes<4, 0, 1, 2, 3>;
+    case Format::Rgba8888: return Copy;
     case Format::Abgr8888: return DecodeBytes<4, 3, 2, 1, 0>;
     case Format::Rgb888: return DecodeBytes<3, 0, 1, 2, kFull>;
     case Format::Bgr888: return DecodeBytes<3, 2, 1, 0, kFull>;
@@ -88,7 +96,7 @@ PixelRowDecoder PixelDecoderFor(Format format)
     case Format::Bgra8888: return DecodeBytes<4, 2, 1, 0, 3>;
     case Format::Bgrx8888: return DecodeBytes<4, 2, 1, 0, kFull>;
     case Format::Uv88: return DecodeBytes<2, 0, 1, kZero, kFull>;
-    case Format::Uvwq8888: return DecodeBytes<4, 0, 1, 2, 3>;
+    case Format::Uvwq8888: return Copy;
     case Format::Uvlx8888: return DecodeBytes<4, 0, 1, 2, kFull>;
     case Format::Rgb565: return DecodePacked<0, 5, 5, 6, 11, 5, 0, 0>;
     case Format::Bgr565: return DecodePacked<11, 5, 5, 6, 0, 5, 0, 0>;
