@@ -503,7 +503,9 @@ private slots:
     // A link below the output folder never leads the images out of it.
     void exportTreeStaysInside()
     {
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_UNIX
+        QSKIP("the links below are symbolic links, which QFile::link makes on Unix only");
+#else
         const QString tree = temp.filePath("inside"), out = temp.filePath("inside-out"),
                       elsewhere = temp.filePath("elsewhere");
         QDir(tree).removeRecursively();
