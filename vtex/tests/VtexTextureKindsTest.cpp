@@ -736,7 +736,7 @@ private slots:
             << QStringList{"s.txt=", "srt.tga:8x4", "slf.tga", "sbk.tga", "sft.tga", "sup.tga", "sdn.tga"} << "s.txt"
             << "srt.tga: the image is 8 x 4; a cube map face must be square";
         QTest::newRow("nothing it names") << QStringList{"n.txt=nolod"} << "n.txt"
-                                          << "n.txt: there is no image n (.tga, .psd, .png, .bmp or .pfm) beside it";
+                                          << "n.txt: there is no image n (.tga, .psd, .png, .bmp, .pfm or .vtf) beside it";
         QTest::newRow("HDR cut short") << QStringList{"h.pfm=PF\n4 4\n-1\nshort"} << "h.pfm"
                                        << "h.pfm: the PFM file is truncated: its pixel data ends early";
         QTest::newRow("HDR one byte short, CR LF") << QStringList{"h.pfm=PF\r\n1 1\r\n-1\r\n12345678901"} << "h.pfm"

@@ -177,7 +177,9 @@ std::uint64_t EstimateMemory(const TextureSource& source)
         return 0;
     const std::uint64_t image =
         std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 * (dimensions->hdr ? 4 : 1);
-    const std::uint64_t images = source.images.size() + (source.kind == TextureKind::CubeMap ? 1 : 0);
+    // A .vtf source may hold several images; a cube map gets its sphere map.
+    const std::uint64_t images = std::uint64_t(source.images.size()) * std::uint64_t(dimensions->images) +
+                                 (source.kind == TextureKind::CubeMap ? 1 : 0);
     return image * (2 * images + 1);
 }
 

@@ -50,32 +50,36 @@ std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& poo
 {
     std::vector<LoadedImage> images;
     for (const auto& file : source.images) {
-        LoadedImage image = LoadImageFile(file, &pool);
-        if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
-            throw CompileError(
-                file, "the image is " + SizeText(image.Width(), image.Height()) + "; a cube map face must be square");
-        if (!images.empty()) {
-            const LoadedImage& first = images.front();
-            const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
-            if (image.Width() != first.Width() || image.Height() != first.Height())
+        for (LoadedImage& image : LoadSourceImages(file, &pool)) {
+            if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
                 throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
-                                             ", but the first " + what + " is " +
-                                             SizeText(first.Width(), first.Height()));
-            if (image.IsHdr() != first.IsHdr())
-                throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
-                                             what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
+                                             "; a cube map face must be square");
+            if (!images.empty()) {
+                const LoadedImage& first = images.front();
+                const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
+                if (image.Width() != first.Width() || image.Height() != first.Height())
+                    throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
+                                                 ", but the first " + what + " is " +
+                                                 SizeText(first.Width(), first.Height()));
+                if (image.IsHdr() != first.IsHdr())
+                    throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
+                                                 what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
+            }
+            images.push_back(std::move(image));
         }
-        images.push_back(std::move(image));
     }
     return images;
 }
 
-std::string ImageCountText(const TextureSource& source)
+std::string ImageCountText(const TextureSource& source, std::size_t images)
 {
     switch (source.kind) {
     case TextureKind::Image: return "";
-    case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
-    case TextureKind::CubeMap: return ", cube map of 6 faces and the sphere map made from them";
+    case TextureKind::Animation: return ", " + std::to_string(images) + " frames";
+    case TextureKind::CubeMap:
+        return images > 6 ? ", cube map of 6 faces and the sphere map made from them, " + std::to_string(images / 6) +
+                                " frames"
+                          : ", cube map of 6 faces and the sphere map made from them";
     }
     return "";
 }
@@ -188,7 +192,7 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         alpha = std::max(alpha, image.alpha);
     const LoadedImage& first = images.front();
     details << "  image:    " << first.formatName << ", " << first.Width() << " x " << first.Height() << ", "
-            << AlphaName(first, alpha) << ImageCountText(source) << std::endl;
+            << AlphaName(first, alpha) << ImageCountText(source, images.size()) << std::endl;
     if (!options.fileFound)
         details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
     else

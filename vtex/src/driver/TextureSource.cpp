@@ -2,6 +2,7 @@
 
 #include "base/FileError.h"
 #include "base/PathText.h"
+#include "input/VtfSource.h"
 #include "vtex/CompileError.h"
 
 #include <algorithm>
@@ -94,6 +95,14 @@ TextureSource Animation(TextureSource source, const std::string& stem, const Fol
     throw CompileError(source.optionsFile, text);
 }
 
+// A texture file is a source of every frame and face it holds: what it
+// makes is known from its structure, before anything is decoded.
+void TakeTextureFileShape(TextureSource& source)
+{
+    if (source.images.size() == 1 && IsVtfFile(source.images.front()))
+        source.kind = ProbeVtfSource(source.images.front()).kind;
+}
+
 TextureSource CubeMap(TextureSource source, const std::string& stem, const FolderIndex& folder)
 {
     source.kind = TextureKind::CubeMap;
@@ -156,6 +165,13 @@ std::optional<std::filesystem::path> FolderIndex::FindImage(const std::string& s
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> FolderIndex::FindTextureImage(const std::string& stem) const
+{
+    if (auto image = FindImage(stem))
+        return image;
+    return Find(stem + ".vtf");
+}
+
 bool IsImageFile(const std::filesystem::path& file)
 {
     return IsImageExtension(LowerExtension(file));
@@ -179,6 +195,7 @@ TextureSource ResolveTexture(const std::filesystem::path& input)
         if (source.options.AsksForAnimation())
             source.notes.push_back("startframe and endframe are left aside for a single image; compile " +
                                    PathToUtf8(source.optionsFile.filename()) + " to make the animation");
+        TakeTextureFileShape(source);
         return source;
     }
 
@@ -196,15 +213,16 @@ TextureSource ResolveTexture(const std::filesystem::path& input)
     const std::string stem = Stem(input);
     if (source.options.AsksForAnimation())
         return Animation(std::move(source), stem, folder);
-    if (const auto image = folder.FindImage(stem)) {
+    if (const auto image = folder.FindTextureImage(stem)) {
         source.images = {*image};
+        TakeTextureFileShape(source);
         return source;
     }
     const bool anyFace = std::any_of(std::begin(kCubeFaceSuffixes), std::end(kCubeFaceSuffixes),
                                      [&](const char* suffix) { return folder.FindImage(stem + suffix).has_value(); });
     if (anyFace)
         return CubeMap(std::move(source), stem, folder);
-    throw CompileError(input, "there is no image " + stem + " " + kImageKinds +
+    throw CompileError(input, "there is no image " + stem + " (.tga, .psd, .png, .bmp, .pfm or .vtf)" +
                                   " beside it, no startframe and "
                                   "endframe for an animation, and no cube map faces " +
                                   stem + "rt ... " + stem + "dn");

@@ -26,6 +26,8 @@ public:
     std::optional<std::filesystem::path> Find(const std::string& name) const;
     // NAME.tga, .psd, .png, .bmp or .pfm, the first of them that exists.
     std::optional<std::filesystem::path> FindImage(const std::string& stem) const;
+    // The same, then NAME.vtf: what NAME.txt names as its image.
+    std::optional<std::filesystem::path> FindTextureImage(const std::string& stem) const;
     // Every image, in every letter case it is listed in, whose name without
     // its extension, in lower case, `matches`.
     std::vector<std::filesystem::path> ImagesWhere(
@@ -59,11 +61,12 @@ struct TextureSource {
     int Faces() const { return kind == TextureKind::CubeMap ? 6 : 1; }
 };
 
-// An image compiles as itself, with the options file beside it. NAME.txt
+// An image compiles as itself, with the options file beside it; a texture
+// file (.vtf) as what it holds: an image, an animation or a cube map. NAME.txt
 // compiles, in this order of preference: the frames NAME000... from its
-// startframe to its endframe, the image NAME.tga (.psd, .png, .bmp, .pfm), or
-// the cube map faces NAMErt ... NAMEdn. Throws CompileError naming what is
-// missing or wrong.
+// startframe to its endframe, the image NAME.tga (.psd, .png, .bmp, .pfm,
+// then .vtf), or the cube map faces NAMErt ... NAMEdn. Throws CompileError
+// naming what is missing or wrong.
 TextureSource ResolveTexture(const std::filesystem::path& input);
 
 // For NAME.txt found in a tree: when it is a texture of its own (an animation,
