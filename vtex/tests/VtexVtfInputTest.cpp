@@ -71,7 +71,8 @@ private slots:
         HandMadeVtf seven = Source(8, 1);
         seven.flags = vtf::flags::kEnvMap;
         seven.faces = 7;
-        QTest::newRow("cube map of 7.2 with a sphere map") << seven << ", cube map of 6 faces and the sphere map made from them";
+        QTest::newRow("cube map of 7.2 with a sphere map")
+            << seven << ", cube map of 6 faces and the sphere map made from them";
         HandMadeVtf six = seven;
         six.faces = 6;
         six.UseResources(5);
@@ -80,7 +81,8 @@ private slots:
         marked.faces = 6;
         marked.firstFrame = 0xFFFF;
         marked.frames = 2;
-        QTest::newRow("animated cube map, six faces marked") << marked << ", cube map of 6 faces and the sphere map made from them, 2 frames";
+        QTest::newRow("animated cube map, six faces marked")
+            << marked << ", cube map of 6 faces and the sphere map made from them, 2 frames";
     }
     void compilesWhatItHolds()
     {
