@@ -95,6 +95,7 @@ void TexturePreview::BuildControls()
     frameBox_ = Named(new QSpinBox, "frameBox");
     frameBox_->setRange(1, 1);
     faceBox_ = Named(new QComboBox, "faceBox");
+    faceBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sliceBox_ = Named(new QSpinBox, "sliceBox");
     sliceBox_->setToolTip(tr("Depth slice of a volume texture"));
     sliceBox_->setRange(1, 1);
@@ -107,6 +108,8 @@ void TexturePreview::BuildControls()
     exportButton_ = Named(new QPushButton(tr("&Export…")), "exportButton");
     exportButton_->setToolTip(tr("Save the compiled image shown (its mip level, frame, face and slice) as PNG or TGA"));
     shownLabel_ = Named(new QLabel, "shownLabel");
+    // A long file name is cut off rather than widening the window.
+    shownLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     sourceView_ = Named(new PictureView, "sourceView");
     compiledView_ = Named(new PictureView, "compiledView");
@@ -116,7 +119,8 @@ void TexturePreview::BuildControls()
     keyValuesText_ = Named(new QPlainTextEdit, "keyValuesText");
     keyValuesText_->setReadOnly(true);
     keyValuesText_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    keyValuesText_->setMaximumHeight(keyValuesText_->fontMetrics().lineSpacing() * 6 + 12);
+    keyValuesText_->setTabStopDistance(keyValuesText_->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    keyValuesText_->setMaximumHeight(keyValuesText_->fontMetrics().lineSpacing() * 5 + 12);
     keyValuesText_->hide();
 
     // A row of labelled groups of controls, a little apart; the last widget
@@ -203,12 +207,13 @@ void TexturePreview::BuildControls()
     connect(exposureBox_, &QDoubleSpinBox::valueChanged, this, &TexturePreview::ExposureChanged);
     FillSelectors();
     UpdateEnabled();
-    resize(760, 600);
+    resize(820, 620);
 }
 
 void TexturePreview::FollowTexture(const QString& materialFolder, const QString& baseTexture, bool reload)
 {
     shownLabel_->setText(tr("Following the Base Texture"));
+    shownLabel_->setToolTip(QString());
     ShowFiles(SourceImagePath(materialFolder, baseTexture), QString(), reload);
 }
 
@@ -216,6 +221,7 @@ void TexturePreview::Open(const QString& path)
 {
     lastFolder_ = QFileInfo(path).absolutePath();
     shownLabel_->setText(tr("Opened: %1").arg(QFileInfo(path).fileName()));
+    shownLabel_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (IsTextureFileName(path))
         ShowFiles(QString(), absolute, true);
@@ -267,8 +273,9 @@ void TexturePreview::Export(const QString& path)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
         watcher->deleteLater();
         const QString error = watcher->result();
-        shownLabel_->setText(error.isEmpty() ? tr("Exported: %1").arg(QDir::toNativeSeparators(path))
+        shownLabel_->setText(error.isEmpty() ? tr("Exported: %1").arg(QFileInfo(path).fileName())
                                              : tr("Not exported: %1").arg(error));
+        shownLabel_->setToolTip(QDir::toNativeSeparators(path));
         emit exported(path, error);
     });
     watcher->setFuture(
@@ -290,6 +297,7 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
             loader_->Cancel(PreviewLoader::Job::Source);
             sourceView_->SetMessage(textureFile.isEmpty() ? kNoChoice : tr("No source image"));
             sourceInfo_->clear();
+            sourceInfo_->hide();  // the compiled texture's facts take the width
         } else {
             sourceView_->SetBusy(true);
             loader_->LoadSource(source, sourceIndex, Exposure());
@@ -320,6 +328,7 @@ void TexturePreview::ShowSource(const SourceResult& result)
     sourceView_->SetBusy(false);
     ShowSourcePicture();
     sourceInfo_->setText(SourceInfoText(result));
+    sourceInfo_->setVisible(!sourceInfo_->text().isEmpty());
     UpdateEnabled();
 }
 
