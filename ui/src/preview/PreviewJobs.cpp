@@ -190,7 +190,6 @@ DecodedResult DecodeTextureImage(const CompiledResult& compiled, ImageChoice ima
 {
     DecodedResult result;
     result.image = image;
-    result.exposure = exposure;
     const vtf::Texture& texture = *compiled.texture;
     const QString name = FileName(compiled.path);
     const std::int32_t format = texture.header.format;

@@ -50,7 +50,6 @@ struct CompiledResult {
 struct DecodedResult {
     Picture picture;
     ImageChoice image;
-    double exposure = 0;  // stops, for a float format
     QString error;
     bool fileChanged = false;  // rewritten since it was checked: check it again
 };
