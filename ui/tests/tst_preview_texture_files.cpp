@@ -78,15 +78,6 @@ QString InfoRow(const QLabel* info, const QString& row)
     return html.mid(from, html.indexOf(QLatin1String("</td>"), from) - from);
 }
 
-template <class Widget>
-Widget* Child(QWidget* window, const char* name)
-{
-    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!child)
-        qWarning("no control named %s", name);
-    return child;
-}
-
 }  // namespace
 
 class PreviewTextureFilesTest : public QObject {
@@ -132,12 +123,7 @@ private slots:
         vtf.mipCount = 2;
         vtf.thumbnailFormat = 13;  // DXT1
         vtf.thumbnailWidth = vtf.thumbnailHeight = 4;
-        if (minor < 2)
-            vtf.headerSize = 64;
-        if (minor >= 3)
-            vtf.UseResources(std::uint32_t(minor));
-        else
-            vtf.minor = std::uint32_t(minor);
+        vtf.UseVersion(std::uint32_t(minor));
         FillByPlace(vtf);
         OpenFile(QStringLiteral("v7%1.vtf").arg(minor), vtf);
 
@@ -181,12 +167,7 @@ private slots:
         vtf.flags = 0x4000;  // ENVMAP
         vtf.firstFrame = std::uint16_t(firstFrame);
         vtf.faces = std::uint32_t(faceCount);
-        if (minor < 2)
-            vtf.headerSize = 64;
-        if (minor >= 3)
-            vtf.UseResources(std::uint32_t(minor));
-        else
-            vtf.minor = std::uint32_t(minor);
+        vtf.UseVersion(std::uint32_t(minor));
         FillByPlace(vtf);
         OpenFile("cube.vtf", vtf);
         QCOMPARE(faces->count(), faceCount);

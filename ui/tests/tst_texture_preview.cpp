@@ -115,15 +115,6 @@ bool DropFile(QWidget* target, const QString& path)
     return drop.isAccepted();
 }
 
-template <class Widget>
-Widget* Child(QWidget* window, const char* name)
-{
-    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!child)
-        qWarning("no control named %s", name);
-    return child;
-}
-
 // The colour the view shows at the middle of its picture.
 QColor ShownColour(PictureView* view)
 {

@@ -99,6 +99,18 @@ struct HandMadeVtf {
         resources.push_back(ImagesEntry());
     }
 
+    // The header of any version from 7.0 on: 64 bytes in 7.0 and 7.1, 80 in
+    // 7.2, and from 7.3 the usual table (set the thumbnail first).
+    void UseVersion(std::uint32_t minorVersion)
+    {
+        if (minorVersion >= 3) {
+            UseResources(minorVersion);
+            return;
+        }
+        minor = minorVersion;
+        headerSize = minorVersion < 2 ? 64 : 80;
+    }
+
     std::size_t ImageSize(std::uint32_t w, std::uint32_t h, bool thumbnail = false) const
     {
         const std::size_t blocks = std::size_t(w < 4 ? 1 : (w + 3) / 4) * (h < 4 ? 1 : (h + 3) / 4);
