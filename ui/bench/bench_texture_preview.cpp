@@ -4,8 +4,9 @@
 //   bench_texture_preview [SIZE] [ROUNDS]       (default 4096, 9)
 // Two pickings are timed: opening the .vtf in the preview, and picking the
 // source image by name, as the main window's Base Texture box does, which
-// loads the source image beside it at the same time. Last, the longest pause of the GUI
-// thread while an 8192 x 8192 texture and its source load and decode.
+// loads the source image beside it at the same time. Then the longest pause of the GUI
+// thread while an 8192 x 8192 texture and its source load and decode, and
+// last the time from a new exposure to a SIZE x SIZE float texture's picture.
 #include "preview/ImageMemory.h"
 #include "preview/TexturePreview.h"
 #include "startup/Startup.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -107,6 +109,26 @@ QString MakeHugeTexture(const QString& root)
         return QString();
     source.write(reinterpret_cast<const char*>(tga.data()), qsizetype(tga.size()));
     return source.fileName();
+}
+
+// A SIZE x SIZE RGBA16161616F texture of arbitrary finite halves, as a
+// compiled HDR image is stored; returns its path.
+QString MakeFloatTexture(const QString& root, int size)
+{
+    HandMadeVtf texture;
+    texture.width = texture.height = std::uint16_t(size);
+    texture.format = 24;  // RGBA16161616F
+    texture.bytesPerPixel = 8;
+    texture.fill = [](std::uint32_t, std::uint32_t, std::uint32_t, std::size_t i) {
+        // The high byte of each half below 0x3C: values from 0 to 1.
+        return std::uint8_t(i % 2 ? (i >> 4) % 0x3C : i * 2654435761u >> 24);
+    };
+    const std::vector<std::uint8_t> bytes = texture.Bytes();
+    QFile out(root + "/materials/bench/float.vtf");
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return out.fileName();
 }
 
 // Milliseconds of processor time the calling thread has used: unlike the
@@ -276,6 +298,18 @@ int main(int argc, char** argv)
                                   "no freeze |")
                        .arg(pause.wall, 0, 'f', 1)
                        .arg(pause.busy, 0, 'f', 1));
+
+    const QString floats = MakeFloatTexture(temp.path(), size);
+    if (floats.isEmpty())
+        return 1;
+    TimeToPicture(viewer, [&] { viewer.Open(floats); });
+    auto* exposure = viewer.findChild<QDoubleSpinBox*>(QStringLiteral("exposureBox"));
+    std::vector<double> exposed;
+    for (int i = 0; i < rounds; ++i)
+        exposed.push_back(TimeToPicture(viewer, [&] { exposure->setValue(i % 2 ? 0.0 : 1.0); }));
+    std::printf("A new exposure to the picture of a %d x %d RGBA16161616F texture on screen: %.1f ms (median of %d)\n",
+                size, size, Median(exposed), rounds);
+
     // The same as rows of the README's table.
     for (const QString& row : rows)
         std::printf("%s\n", qPrintable(row));

@@ -73,6 +73,16 @@ struct TestWindow {
     std::unique_ptr<Form1> window;
 };
 
+// A window's control by its object name; warns when there is none.
+template <class Widget>
+Widget* Child(QWidget* window, const char* name)
+{
+    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
+    if (!child)
+        qWarning("no control named %s", name);
+    return child;
+}
+
 // The application as the program prepares it: style, fonts and icon.
 inline void PrepareTestApplication()
 {

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -112,15 +113,6 @@ bool DropFile(QWidget* target, const QString& path)
     QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
-}
-
-template <class Widget>
-Widget* Child(QWidget* window, const char* name)
-{
-    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!child)
-        qWarning("no control named %s", name);
-    return child;
 }
 
 // The colour the view shows at the middle of its picture.
@@ -492,7 +484,9 @@ private slots:
     }
 
     // An animation named by its NAME.txt shows, beside each compiled frame,
-    // the image it was made from; an HDR image shows as the screen can.
+    // the image it was made from; an HDR image shows as the screen can, at
+    // the exposure chosen; a cube map shows each face's image, and beside the
+    // sphere map, which the compiler made, none.
     void sourcesOfEveryKind()
     {
         const QString anim = temp.filePath("materialsrc/kinds");
@@ -517,6 +511,8 @@ private slots:
         QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(0, 0, 200));
         QTRY_VERIFY(qAbs(compiled->CurrentPicture().Full().pixelColor(2, 2).blue() - 200) <= 8);
         QVERIFY(Child<QLabel>(preview, "sourceInfo")->text().contains("flag001.tga, frame 2 of 2"));
+        auto* exposure = Child<QDoubleSpinBox>(preview, "exposureBox");
+        QVERIFY(!exposure->isEnabled());
 
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("sky.pfm"));
         QTRY_COMPARE(source->CurrentPicture().Size(), QSize(4, 2));
@@ -526,6 +522,32 @@ private slots:
         // 0.5 and 0.25 in linear light are 188 and 137 in sRGB; 2.0 is brighter than the screen.
         for (PictureView* view : {source, compiled})
             QCOMPARE(view->CurrentPicture().Full().pixelColor(1, 1), QColor(188, 137, 255));
+        // One stop down: 0.25, 0.125 and 1.0.
+        QVERIFY(exposure->isEnabled());
+        exposure->setValue(-1);
+        for (PictureView* view : {source, compiled})
+            QTRY_COMPARE(view->CurrentPicture().Full().pixelColor(1, 1), QColor(137, 99, 255));
+        exposure->setValue(0);
+
+        const QString sides[] = {"rt", "lf", "bk", "ft", "up", "dn"};
+        for (int face = 0; face < 6; ++face)
+            WriteTga(anim + "/room" + sides[face] + ".tga", vtex::test::MakeSolid(8, 8, 40 * face, 100, 0));
+        WriteBytes(anim + "/room.txt", "");
+        QVERIFY(CompileInProcess(anim + "/room.txt"));
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("room.txt"));
+        auto* faces = Child<QComboBox>(preview, "faceBox");
+        QTRY_COMPARE(faces->count(), 7);
+        faces->setCurrentIndex(5);
+        QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(200, 100, 0));
+        faces->setCurrentIndex(6);
+        QTRY_COMPARE(source->Message(),
+                     QStringLiteral("No source image: the compiler made the sphere map from the six faces."));
+        QVERIFY(source->CurrentPicture().IsNull());
+        QTRY_VERIFY(!compiled->Busy());
+        faces->setCurrentIndex(5);  // back to the image at hand
+        QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(200, 100, 0));
+        faces->setCurrentIndex(1);
+        QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(40, 100, 0));
     }
 
     // A file rewritten after it was checked is checked again before an image

@@ -1,8 +1,23 @@
 #include "preview/FileDrops.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
+
+namespace {
+
+const QStringList kSourceImageKinds{"tga", "png", "bmp", "psd", "pfm"};
+
+QString Patterns(const QStringList& kinds)
+{
+    QStringList patterns;
+    for (const QString& kind : kinds)
+        patterns << "*." + kind;
+    return patterns.join(QLatin1Char(' '));
+}
+
+}  // namespace
 
 QString DroppedLocalFile(const QMimeData* mime)
 {
@@ -14,11 +29,22 @@ QString DroppedLocalFile(const QMimeData* mime)
 
 bool IsSourceImageName(const QString& path)
 {
-    static const QStringList kinds{"tga", "png", "bmp", "psd", "pfm"};
-    return kinds.contains(QFileInfo(path).suffix().toLower());
+    return kSourceImageKinds.contains(QFileInfo(path).suffix().toLower());
 }
 
 bool IsTextureFileName(const QString& path)
 {
     return path.endsWith(QLatin1String(".vtf"), Qt::CaseInsensitive);
+}
+
+QString OpenDialogFilter()
+{
+    QStringList images = kSourceImageKinds;
+    for (const QByteArray& kind : QImageReader::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(kind).toLower();
+        if (!images.contains(name))
+            images << name;
+    }
+    return QStringLiteral("Textures and images (*.vtf %1);;Texture files (*.vtf);;Source images (%2);;All files (*)")
+        .arg(Patterns(images), Patterns(kSourceImageKinds));
 }

@@ -1,9 +1,10 @@
 #include "preview/PreviewJobs.h"
 
 #include "preview/BandWork.h"
+#include "preview/Exposure.h"
 #include "preview/ImageMemory.h"
 #include "preview/RangeReader.h"
-#include "vtex/ColorSpace.h"
+#include "preview/info/ResourceInfo.h"
 #include "vtex/CompileError.h"
 #include "vtex/SourceImage.h"
 #include "vtex/TextureImages.h"
@@ -46,9 +47,9 @@ QImage ToQImage(vtex::RgbaImage image)
         pixels, w, h, qsizetype(w) * 4, QImage::Format_RGBA8888, [](void* p) { std::free(p); }, pixels);
 }
 
-// An HDR image as the screen can show it: linear light clamped to 0..1 and
-// encoded to sRGB.
-QImage ToQImage(const vtex::FloatImage& hdr)
+// An HDR image as the screen shows it at an exposure; its pixels are scaled
+// on the way.
+QImage ToQImage(vtex::FloatImage& hdr, double exposure)
 {
     QImage image = NewRgbaImage(hdr.width, hdr.height);
     if (image.isNull())
@@ -57,7 +58,7 @@ QImage ToQImage(const vtex::FloatImage& hdr)
     const qsizetype stride = image.bytesPerLine();
     ForEachBand(hdr.height, 64, [&](int first, int end) {
         for (int y = first; y < end; ++y)
-            vtex::EncodeLinearRow(hdr.Row(y), std::size_t(hdr.width), pixels + y * stride);
+            ExposeRow(hdr.Row(y), std::size_t(hdr.width), exposure, pixels + y * stride);
     });
     return image;
 }
@@ -87,9 +88,24 @@ bool ReadWithQt(const QString& path, vtex::RgbaImage& out, QString& format)
     return true;
 }
 
+// Rows [first, end) of a float format, whose rows are stored one by one, as
+// floats and then through the exposure: a row's floats at a time, not a band's.
+void DecodeExposedRows(std::int32_t format, int w, int h, std::span<const std::uint8_t> band, int first, int end,
+                       double exposure, uchar* pixels, qsizetype stride)
+{
+    thread_local std::vector<float> row;
+    row.resize(std::size_t(w) * 4);
+    const std::uint64_t bandStart = vtf::StoredRowOffset(format, w, first);
+    for (int y = first; y < end; ++y) {
+        const std::span<const std::uint8_t> stored = band.subspan(vtf::StoredRowOffset(format, w, y) - bandStart);
+        vtf::DecodeRowsFloat(format, w, h, stored, y, y + 1, row.data(), row.size());
+        ExposeRow(row.data(), std::size_t(w), exposure, pixels + y * stride);
+    }
+}
+
 }  // namespace
 
-SourceResult LoadSource(const QString& path, int index, const std::atomic<bool>& cancelled)
+SourceResult LoadSource(const QString& path, int index, double exposure, const std::atomic<bool>& cancelled)
 {
     SourceResult result;
     result.path = path;
@@ -131,9 +147,10 @@ SourceResult LoadSource(const QString& path, int index, const std::atomic<bool>&
             result.note = "The compiler refuses it: " + why;
         }
         result.alpha = AlphaText(loaded.alpha);
+        result.hdr = loaded.IsHdr();
         if (cancelled)
             return result;
-        QImage picture = loaded.IsHdr() ? ToQImage(loaded.hdr) : ToQImage(std::move(loaded.image));
+        QImage picture = loaded.IsHdr() ? ToQImage(loaded.hdr, exposure) : ToQImage(std::move(loaded.image));
         result.picture = Picture::Build(std::move(picture), cancelled);
     } catch (const std::bad_alloc&) {
         result.error = FileName(path) + ": not enough memory to show it";
@@ -160,6 +177,7 @@ CompiledResult LoadCompiled(const QStringList& candidates)
         auto texture = std::make_shared<vtf::Texture>(vtf::ReadStructure(info.filesystemFilePath()));
         if (!texture->Ok())
             result.error = FileName(result.path) + ": " + QString::fromStdString(texture->error);
+        result.keyValues = KeyValuesText(*texture);
         result.texture = std::move(texture);
     } catch (const std::exception& e) {
         result.error = FileName(result.path) + ": " + QString::fromUtf8(e.what());
@@ -167,17 +185,16 @@ CompiledResult LoadCompiled(const QStringList& candidates)
     return result;
 }
 
-DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame,
-                                 std::uint32_t face, const std::atomic<bool>& cancelled)
+DecodedResult DecodeTextureImage(const CompiledResult& compiled, ImageChoice image, double exposure,
+                                 const std::atomic<bool>& cancelled)
 {
     DecodedResult result;
-    result.level = level;
-    result.frame = frame;
-    result.face = face;
+    result.image = image;
     const vtf::Texture& texture = *compiled.texture;
     const QString name = FileName(compiled.path);
     const std::int32_t format = texture.header.format;
-    const int w = int(texture.LevelWidth(level)), h = int(texture.LevelHeight(level));
+    const bool floats = texture.IsFloat();
+    const int w = int(texture.LevelWidth(image.level)), h = int(texture.LevelHeight(image.level));
     if (qint64(w) * h > kMaxPreviewPixels) {
         result.error = name + QStringLiteral(": too large to show (%1 x %2)").arg(w).arg(h);
         return result;
@@ -189,14 +206,14 @@ DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t l
         return result;
     }
     try {
-        QImage image = NewRgbaImage(w, h);
-        if (image.isNull())
+        QImage picture = NewRgbaImage(w, h);
+        if (picture.isNull())
             throw std::bad_alloc();
         // The first smaller copies are made band by band with the decoding.
-        BandCopies copies(image.size());
-        uchar* pixels = image.bits();
-        const qsizetype stride = image.bytesPerLine();
-        const std::uint64_t offset = texture.ImageOffset(level, frame, face);
+        BandCopies copies(picture.size());
+        uchar* pixels = picture.bits();
+        const qsizetype stride = picture.bytesPerLine();
+        const std::uint64_t offset = texture.ImageOffset(image.level, image.frame, image.face, image.slice);
         // Bands of whole block rows are read and decoded side by side; only
         // the image shown is read, never the whole file.
         RangeReader reader(file);
@@ -212,15 +229,18 @@ DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t l
                 cutShort = true;
                 return;
             }
-            vtf::DecodeRows(format, w, h, band, first, end, pixels + first * stride, stride);
-            copies.Reduce(image, first, end);
+            if (floats)
+                DecodeExposedRows(format, w, h, band, first, end, exposure, pixels, stride);
+            else
+                vtf::DecodeRows(format, w, h, band, first, end, pixels + first * stride, stride);
+            copies.Reduce(picture, first, end);
         });
         if (cutShort) {
             result.fileChanged = true;
             return result;
         }
         if (!cancelled)
-            result.picture = Picture::Build(std::move(image), copies.Take(), cancelled);
+            result.picture = Picture::Build(std::move(picture), copies.Take(), cancelled);
     } catch (const std::bad_alloc&) {
         result.error = name + ": not enough memory to show it";
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/ImageChoice.h"
 #include "preview/Picture.h"
 
 #include <QDateTime>
@@ -33,6 +34,7 @@ struct SourceResult {
     QString note;    // why the compiler would refuse an image shown anyway
     QString error;   // why nothing is shown
     qint64 fileSize = -1;
+    bool hdr = false;  // float pixels, shown through the exposure
 };
 
 struct CompiledResult {
@@ -42,28 +44,30 @@ struct CompiledResult {
     QString error;                                // why the file is refused (its header may still have been read)
     qint64 fileSize = -1;
     QDateTime modified;  // with the size, tells whether the file is still the one checked
+    QString keyValues;   // the KVD resource's text, as the window shows it
 };
 
 struct DecodedResult {
     Picture picture;
-    std::uint32_t level = 0, frame = 0, face = 0;
+    ImageChoice image;
     QString error;
     bool fileChanged = false;  // rewritten since it was checked: check it again
 };
 
 // Finds what a base texture is made of as the compiler does, then reads and
 // decodes image `index` of it (a frame, a face) with the compiler's own
-// loader, so that it shows what a compile will see; an HDR image shows as the
-// screen can show it. An image the compiler refuses but Qt's image readers
-// take is shown with the refusal as a note.
-SourceResult LoadSource(const QString& path, int index, const std::atomic<bool>& cancelled);
+// loader, so that it shows what a compile will see; an HDR image shows
+// through the exposure (Exposure.h). An image the compiler refuses but Qt's
+// image readers take is shown with the refusal as a note.
+SourceResult LoadSource(const QString& path, int index, double exposure, const std::atomic<bool>& cancelled);
 
 // Checks the first of the places that holds a file; reads no image yet.
 CompiledResult LoadCompiled(const QStringList& candidates);
 
-// Reads one image of a sound texture file and decodes it, in bands on all cores.
-DecodedResult DecodeTextureImage(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame,
-                                 std::uint32_t face, const std::atomic<bool>& cancelled);
+// Reads one image of a sound texture file and decodes it, in bands on all
+// cores; a float format through the exposure (Exposure.h).
+DecodedResult DecodeTextureImage(const CompiledResult& compiled, ImageChoice image, double exposure,
+                                 const std::atomic<bool>& cancelled);
 
 // Largest image the preview decodes: 16384 x 16384, 1 GiB of RGBA.
 constexpr qint64 kMaxPreviewPixels = qint64(16384) * 16384;

@@ -39,10 +39,13 @@ void PreviewLoader::Start(Slot& slot, std::function<Result(const std::atomic<boo
                           [work = std::move(work), cancelled = slot.cancelled] { return work(*cancelled); }));
 }
 
-void PreviewLoader::LoadSource(const QString& path, int index)
+void PreviewLoader::LoadSource(const QString& path, int index, double exposure)
 {
     Start<SourceResult>(
-        source_, [path, index](const std::atomic<bool>& cancelled) { return ::LoadSource(path, index, cancelled); },
+        source_,
+        [path, index, exposure](const std::atomic<bool>& cancelled) {
+            return ::LoadSource(path, index, exposure, cancelled);
+        },
         &PreviewLoader::sourceLoaded);
 }
 
@@ -58,12 +61,12 @@ void PreviewLoader::LoadCompiled(const QString& sourceImage, const QString& text
         &PreviewLoader::compiledLoaded);
 }
 
-void PreviewLoader::Decode(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame, std::uint32_t face)
+void PreviewLoader::Decode(const CompiledResult& compiled, ImageChoice image, double exposure)
 {
     Start<DecodedResult>(
         decode_,
-        [compiled, level, frame, face](const std::atomic<bool>& cancelled) {
-            return DecodeTextureImage(compiled, level, frame, face, cancelled);
+        [compiled, image, exposure](const std::atomic<bool>& cancelled) {
+            return DecodeTextureImage(compiled, image, exposure, cancelled);
         },
         &PreviewLoader::imageDecoded);
 }

@@ -18,10 +18,10 @@ public:
     explicit PreviewLoader(QObject* parent = nullptr);
     ~PreviewLoader() override;
 
-    void LoadSource(const QString& path, int index);
+    void LoadSource(const QString& path, int index, double exposure);
     // The texture file given, or else the compiled texture of the source image.
     void LoadCompiled(const QString& sourceImage, const QString& textureFile);
-    void Decode(const CompiledResult& compiled, std::uint32_t level, std::uint32_t frame, std::uint32_t face);
+    void Decode(const CompiledResult& compiled, ImageChoice image, double exposure);
     enum class Job { Source, Compiled, Decode };
     void Cancel(Job job);
 

@@ -1,25 +1,31 @@
 #include "preview/TexturePreview.h"
 
+#include "preview/Exposure.h"
 #include "preview/FileDrops.h"
 #include "preview/ImageMemory.h"
 #include "preview/PictureView.h"
-#include "preview/PreviewInfo.h"
 #include "preview/PreviewLoader.h"
 #include "preview/PreviewPaths.h"
+#include "preview/export/ImageExport.h"
+#include "preview/info/PreviewInfo.h"
 #include "vtf/VtfFile.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -45,6 +51,10 @@ Widget* Named(Widget* widget, const char* name)
 }
 
 const QString kNoChoice = QStringLiteral("Pick a Base Texture in the main window, or open a file here.");
+const QString kSphereMapNote = QStringLiteral("No source image: the compiler made the sphere map from the six faces.");
+
+// The seventh face of a cube map.
+constexpr int kSphereMapFace = 6;
 
 }  // namespace
 
@@ -85,12 +95,33 @@ void TexturePreview::BuildControls()
     frameBox_ = Named(new QSpinBox, "frameBox");
     frameBox_->setRange(1, 1);
     faceBox_ = Named(new QComboBox, "faceBox");
+    faceBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    sliceBox_ = Named(new QSpinBox, "sliceBox");
+    sliceBox_->setToolTip(tr("Depth slice of a volume texture"));
+    sliceBox_->setRange(1, 1);
+    exposureBox_ = Named(new QDoubleSpinBox, "exposureBox");
+    exposureBox_->setRange(kMinExposureStops, kMaxExposureStops);
+    exposureBox_->setSingleStep(0.5);
+    exposureBox_->setDecimals(1);
+    exposureBox_->setSuffix(tr(" stops"));
+    exposureBox_->setToolTip(tr("Float (HDR) images: linear light times 2 to this power, then sRGB"));
+    exportButton_ = Named(new QPushButton(tr("&Export…")), "exportButton");
+    exportButton_->setToolTip(tr("Save the compiled image shown (its mip level, frame, face and slice) as PNG or TGA"));
     shownLabel_ = Named(new QLabel, "shownLabel");
+    // A long file name is cut off rather than widening the window.
+    shownLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     sourceView_ = Named(new PictureView, "sourceView");
     compiledView_ = Named(new PictureView, "compiledView");
     sourceInfo_ = InfoLabel("sourceInfo");
     compiledInfo_ = InfoLabel("compiledInfo");
+    // The KVD resource's text, which may be long: scrolled in its own box.
+    keyValuesText_ = Named(new QPlainTextEdit, "keyValuesText");
+    keyValuesText_->setReadOnly(true);
+    keyValuesText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    keyValuesText_->setTabStopDistance(keyValuesText_->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    keyValuesText_->setMaximumHeight(keyValuesText_->fontMetrics().lineSpacing() * 5 + 12);
+    keyValuesText_->hide();
 
     // A row of labelled groups of controls, a little apart; the last widget
     // (or, without one, empty space) takes the rest.
@@ -118,19 +149,26 @@ void TexturePreview::BuildControls()
             layout->addStretch();
         return layout;
     };
-    auto* top = row({{QString(), {openButton_}},
+    auto* top = row({{QString(), {openButton_, exportButton_}},
                      {tr("S&how:"), {showBox_, toggleButton_}},
                      {tr("&Zoom:"), {zoomBox_}},
                      {tr("&Channels:"), {channelBox_}}},
                     nullptr);
-    auto* selection =
-        row({{tr("&Mip level:"), {levelBox_}}, {tr("&Frame:"), {frameBox_}}, {tr("F&ace:"), {faceBox_}}}, shownLabel_);
+    auto* selection = row({{tr("&Mip level:"), {levelBox_}},
+                           {tr("&Frame:"), {frameBox_}},
+                           {tr("F&ace:"), {faceBox_}},
+                           {tr("S&lice:"), {sliceBox_}},
+                           {tr("E&xposure:"), {exposureBox_}}},
+                          shownLabel_);
     auto* views = new QHBoxLayout;
     views->addWidget(sourceView_, 1);
     views->addWidget(compiledView_, 1);
+    auto* compiledFacts = new QVBoxLayout;
+    compiledFacts->addWidget(compiledInfo_);
+    compiledFacts->addWidget(keyValuesText_);
     auto* infos = new QHBoxLayout;
-    infos->addWidget(sourceInfo_, 1);
-    infos->addWidget(compiledInfo_, 1);
+    infos->addWidget(sourceInfo_, 1, Qt::AlignTop);
+    infos->addLayout(compiledFacts, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(selection);
@@ -144,6 +182,7 @@ void TexturePreview::BuildControls()
         connect(a->verticalScrollBar(), &QScrollBar::valueChanged, b->verticalScrollBar(), &QScrollBar::setValue);
     }
     connect(openButton_, &QPushButton::clicked, this, &TexturePreview::ChooseFile);
+    connect(exportButton_, &QPushButton::clicked, this, &TexturePreview::ChooseExportFile);
     connect(showBox_, &QComboBox::currentIndexChanged, this, &TexturePreview::UpdateShowMode);
     connect(toggleButton_, &QPushButton::clicked, this, [this] {
         showBox_->setCurrentIndex(showBox_->currentIndex() == CompiledOnly ? SourceOnly : CompiledOnly);
@@ -158,16 +197,23 @@ void TexturePreview::BuildControls()
         for (PictureView* view : {sourceView_, compiledView_})
             view->SetChannel(Channel(channelBox_->currentData().toInt()));
     });
-    connect(levelBox_, &QComboBox::currentIndexChanged, this, &TexturePreview::RequestDecode);
+    connect(levelBox_, &QComboBox::currentIndexChanged, this, [this] {
+        FillSlices();
+        RequestDecode();
+    });
     connect(frameBox_, &QSpinBox::valueChanged, this, &TexturePreview::RequestDecode);
     connect(faceBox_, &QComboBox::currentIndexChanged, this, &TexturePreview::RequestDecode);
+    connect(sliceBox_, &QSpinBox::valueChanged, this, &TexturePreview::RequestDecode);
+    connect(exposureBox_, &QDoubleSpinBox::valueChanged, this, &TexturePreview::ExposureChanged);
     FillSelectors();
-    resize(760, 600);
+    UpdateEnabled();
+    resize(820, 620);
 }
 
 void TexturePreview::FollowTexture(const QString& materialFolder, const QString& baseTexture, bool reload)
 {
     shownLabel_->setText(tr("Following the Base Texture"));
+    shownLabel_->setToolTip(QString());
     ShowFiles(SourceImagePath(materialFolder, baseTexture), QString(), reload);
 }
 
@@ -175,6 +221,7 @@ void TexturePreview::Open(const QString& path)
 {
     lastFolder_ = QFileInfo(path).absolutePath();
     shownLabel_->setText(tr("Opened: %1").arg(QFileInfo(path).fileName()));
+    shownLabel_->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (IsTextureFileName(path))
         ShowFiles(QString(), absolute, true);
@@ -186,10 +233,53 @@ void TexturePreview::ChooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open a Texture or Image"),
-        lastFolder_.isEmpty() ? QFileInfo(sourcePath_).absolutePath() : lastFolder_,
-        tr("Textures and images (*.vtf *.tga *.png *.bmp *.psd *.jpg *.jpeg);;All files (*)"));
+        lastFolder_.isEmpty() ? QFileInfo(sourcePath_).absolutePath() : lastFolder_, OpenDialogFilter());
     if (!path.isEmpty())
         Open(path);
+}
+
+QString TexturePreview::DefaultExportPath() const
+{
+    if (compiled_.path.isEmpty())
+        return QString();
+    const QString folder = lastExportFolder_.isEmpty() ? QFileInfo(compiled_.path).absolutePath() : lastExportFolder_;
+    const bool volume = CompiledUsable() && compiled_.texture->Depth() > 1;
+    return QDir(folder).filePath(ExportFileName(compiled_.path, decodedImage_, volume));
+}
+
+void TexturePreview::ChooseExportFile()
+{
+    auto* dialog = new QFileDialog(this, tr("Export the Image Shown"), DefaultExportPath(),
+                                   tr("PNG image (*.png);;TGA image (*.tga)"));
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+        dialog->setDefaultSuffix(filter.contains(QLatin1String("*.tga")) ? QStringLiteral("tga")
+                                                                         : QStringLiteral("png"));
+    });
+    connect(dialog, &QFileDialog::fileSelected, this, &TexturePreview::Export);
+    dialog->open();
+}
+
+void TexturePreview::Export(const QString& path)
+{
+    // The picture as it is on screen: float formats through the exposure shown.
+    const QImage image = compiledView_->CurrentPicture().IsNull() ? QImage() : compiledView_->CurrentPicture().Full();
+    lastExportFolder_ = QFileInfo(path).absolutePath();
+    shownLabel_->setText(tr("Exporting %1…").arg(QFileInfo(path).fileName()));
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        const QString error = watcher->result();
+        shownLabel_->setText(error.isEmpty() ? tr("Exported: %1").arg(QFileInfo(path).fileName())
+                                             : tr("Not exported: %1").arg(error));
+        shownLabel_->setToolTip(QDir::toNativeSeparators(path));
+        emit exported(path, error);
+    });
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [image, path] { return SaveImage(image, path); }));
 }
 
 void TexturePreview::ShowFiles(const QString& source, const QString& textureFile, bool reload)
@@ -197,7 +287,7 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
     const bool sourceChanged = reload || source != sourcePath_;
     const bool compiledChanged = sourceChanged || textureFile != textureFile_;
     // Read again, a source of several images keeps showing the same one.
-    const int sourceIndex = source == sourcePath_ ? SourceImageIndex() : 0;
+    const int sourceIndex = source == sourcePath_ ? std::max(0, SourceImageIndex()) : 0;
     sourcePath_ = source;
     textureFile_ = textureFile;
     if (sourceChanged) {
@@ -207,9 +297,10 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
             loader_->Cancel(PreviewLoader::Job::Source);
             sourceView_->SetMessage(textureFile.isEmpty() ? kNoChoice : tr("No source image"));
             sourceInfo_->clear();
+            sourceInfo_->hide();  // the compiled texture's facts take the width
         } else {
             sourceView_->SetBusy(true);
-            loader_->LoadSource(source, sourceIndex);
+            loader_->LoadSource(source, sourceIndex, Exposure());
         }
     }
     if (compiledChanged) {
@@ -220,6 +311,7 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
             loader_->Cancel(PreviewLoader::Job::Compiled);
             compiledView_->SetMessage(QString());
             compiledInfo_->clear();
+            keyValuesText_->hide();
             FillSelectors();
         } else {
             compiledView_->SetBusy(true);
@@ -227,17 +319,27 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
         }
     }
     UpdateShowMode();
+    UpdateEnabled();
 }
 
 void TexturePreview::ShowSource(const SourceResult& result)
 {
     source_ = result;
     sourceView_->SetBusy(false);
-    if (result.picture.IsNull())
-        sourceView_->SetMessage(result.error);
-    else
-        sourceView_->SetPicture(result.picture, SourceDisplaySize());
+    ShowSourcePicture();
     sourceInfo_->setText(SourceInfoText(result));
+    sourceInfo_->setVisible(!sourceInfo_->text().isEmpty());
+    UpdateEnabled();
+}
+
+void TexturePreview::ShowSourcePicture()
+{
+    if (SourceImageIndex() < 0)
+        sourceView_->SetMessage(kSphereMapNote);
+    else if (source_.picture.IsNull())
+        sourceView_->SetMessage(source_.error);
+    else
+        sourceView_->SetPicture(source_.picture, SourceDisplaySize());
 }
 
 void TexturePreview::ShowCompiled(const CompiledResult& result)
@@ -245,6 +347,8 @@ void TexturePreview::ShowCompiled(const CompiledResult& result)
     compiled_ = result;
     compiledView_->SetBusy(false);
     compiledInfo_->setText(CompiledInfoText(result));
+    keyValuesText_->setPlainText(result.keyValues);
+    keyValuesText_->setVisible(!result.keyValues.isEmpty());
     if (result.candidates.isEmpty())
         compiledView_->SetMessage(QString());
     else if (result.path.isEmpty())
@@ -255,6 +359,7 @@ void TexturePreview::ShowCompiled(const CompiledResult& result)
     FillSelectors();
     RequestDecode();
     UpdateShowMode();
+    UpdateEnabled();
 }
 
 bool TexturePreview::CompiledUsable() const
@@ -264,15 +369,17 @@ bool TexturePreview::CompiledUsable() const
 
 void TexturePreview::FillSelectors()
 {
-    const QSignalBlocker blockLevels(levelBox_), blockFrames(frameBox_), blockFaces(faceBox_);
-    // The same file read again (after a compile) keeps its level, frame and
-    // face; another one starts at its largest level.
+    const QSignalBlocker blockLevels(levelBox_), blockFrames(frameBox_), blockFaces(faceBox_), blockSlices(sliceBox_);
+    // The same file read again (after a compile) keeps its level, frame,
+    // face and slice; another one starts at its largest level.
     const bool sameFile = compiled_.path == selectorsPath_;
     selectorsPath_ = compiled_.path;
     const int oldLevel = sameFile && levelBox_->currentData().isValid() ? levelBox_->currentData().toInt() : 0;
     const int oldFace = sameFile ? faceBox_->currentIndex() : 0;
-    if (!sameFile)
+    if (!sameFile) {
         frameBox_->setValue(1);
+        sliceBox_->setValue(1);
+    }
     levelBox_->clear();
     faceBox_->clear();
     const bool usable = CompiledUsable();
@@ -294,6 +401,29 @@ void TexturePreview::FillSelectors()
     levelBox_->setEnabled(usable && compiled_.texture->MipCount() > 1);
     frameBox_->setEnabled(usable && compiled_.texture->Frames() > 1);
     faceBox_->setEnabled(usable && compiled_.texture->Faces() > 1);
+    FillSlices();
+}
+
+void TexturePreview::FillSlices()
+{
+    const QSignalBlocker block(sliceBox_);
+    const bool usable = CompiledUsable();
+    // A volume texture's slices halve with each level, as its sides do.
+    const int slices = usable ? int(compiled_.texture->Slices(ChosenImage().level)) : 1;
+    sliceBox_->setRange(1, slices);
+    sliceBox_->setSuffix(usable && compiled_.texture->Depth() > 1 ? tr(" of %1").arg(slices) : QString());
+    sliceBox_->setEnabled(usable && compiled_.texture->Depth() > 1);
+}
+
+ImageChoice TexturePreview::ChosenImage() const
+{
+    return {levelBox_->currentData().toUInt(), std::uint32_t(frameBox_->value() - 1),
+            std::uint32_t(std::max(0, faceBox_->currentIndex())), std::uint32_t(sliceBox_->value() - 1)};
+}
+
+double TexturePreview::Exposure() const
+{
+    return exposureBox_->value();
 }
 
 void TexturePreview::RequestDecode()
@@ -303,13 +433,28 @@ void TexturePreview::RequestDecode()
         return;
     }
     compiledView_->SetBusy(true);
-    loader_->Decode(compiled_, levelBox_->currentData().toUInt(), std::uint32_t(frameBox_->value() - 1),
-                    std::uint32_t(std::max(0, faceBox_->currentIndex())));
-    // A source of several images shows the frame or face shown beside it.
-    if (source_.images.size() > 1 && SourceImageIndex() != source_.shown && !sourcePath_.isEmpty()) {
-        source_.shown = SourceImageIndex();
+    loader_->Decode(compiled_, ChosenImage(), Exposure());
+    // A source of several images shows the frame or face shown beside it;
+    // the sphere map, made by the compiler, has none.
+    if (source_.images.size() > 1 && !sourcePath_.isEmpty()) {
+        const int wanted = SourceImageIndex();
+        if (wanted >= 0 && wanted != source_.shown) {
+            source_.shown = wanted;
+            sourceView_->SetBusy(true);
+            loader_->LoadSource(sourcePath_, wanted, Exposure());
+        } else if (wanted < 0 || (sourceView_->Message() == kSphereMapNote && !sourceView_->Busy())) {
+            ShowSourcePicture();
+        }
+    }
+}
+
+void TexturePreview::ExposureChanged()
+{
+    if (CompiledUsable() && compiled_.texture->IsFloat())
+        RequestDecode();
+    if (source_.hdr && !sourcePath_.isEmpty()) {
         sourceView_->SetBusy(true);
-        loader_->LoadSource(sourcePath_, source_.shown);
+        loader_->LoadSource(sourcePath_, source_.shown, Exposure());
     }
 }
 
@@ -317,10 +462,18 @@ int TexturePreview::SourceImageIndex() const
 {
     switch (source_.kind) {
     case SourceKind::Animation: return frameBox_->value() - 1;
-    case SourceKind::CubeMap: return std::max(0, faceBox_->currentIndex());
+    case SourceKind::CubeMap:
+        return faceBox_->currentIndex() == kSphereMapFace ? -1 : std::max(0, faceBox_->currentIndex());
     case SourceKind::Image: break;
     }
     return 0;
+}
+
+void TexturePreview::UpdateEnabled()
+{
+    // Exposure counts only for float images; export needs a compiled picture.
+    exposureBox_->setEnabled(source_.hdr || (CompiledUsable() && compiled_.texture->IsFloat()));
+    exportButton_->setEnabled(!compiledView_->CurrentPicture().IsNull());
 }
 
 void TexturePreview::ShowDecoded(const DecodedResult& result)
@@ -334,11 +487,14 @@ void TexturePreview::ShowDecoded(const DecodedResult& result)
     }
     if (result.picture.IsNull()) {
         compiledView_->SetMessage(result.error);
+        UpdateEnabled();
         return;
     }
     decodedSize_ = result.picture.Size();
+    decodedImage_ = result.image;
     compiledView_->SetPicture(result.picture, decodedSize_);
     sourceView_->SetDisplaySize(SourceDisplaySize());
+    UpdateEnabled();
 }
 
 // The source shrinks with the mip level shown beside it, so that both show

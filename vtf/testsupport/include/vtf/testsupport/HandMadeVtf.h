@@ -38,6 +38,11 @@ struct HandMadeVtf {
 
     // Byte i of slice 0 of an image; Tag when empty. Other slices add 29 a slice.
     std::function<std::uint8_t(std::uint32_t level, std::uint32_t frame, std::uint32_t face, std::size_t i)> fill;
+    // Byte i of any slice of an image, in place of `fill` when set: for the
+    // formats whose bytes cannot just be counted up (floats).
+    std::function<std::uint8_t(std::uint32_t level, std::uint32_t frame, std::uint32_t face, std::uint32_t slice,
+                               std::size_t i)>
+        sliceFill;
     // Byte i of the thumbnail; 0x55 when empty.
     std::function<std::uint8_t(std::size_t i)> thumbnailFill;
 
@@ -92,6 +97,18 @@ struct HandMadeVtf {
         if (thumbnailFormat != -1)
             resources.push_back(ThumbnailEntry());
         resources.push_back(ImagesEntry());
+    }
+
+    // The header of any version from 7.0 on: 64 bytes in 7.0 and 7.1, 80 in
+    // 7.2, and from 7.3 the usual table (set the thumbnail first).
+    void UseVersion(std::uint32_t minorVersion)
+    {
+        if (minorVersion >= 3) {
+            UseResources(minorVersion);
+            return;
+        }
+        minor = minorVersion;
+        headerSize = minorVersion < 2 ? 64 : 80;
     }
 
     std::size_t ImageSize(std::uint32_t w, std::uint32_t h, bool thumbnail = false) const
@@ -224,8 +241,10 @@ private:
                     for (std::uint32_t slice = 0; slice < Slices(level); ++slice) {
                         sliceOffsets[{level, frame, face, slice}] = out.size();
                         for (std::size_t i = 0; i < ImageSize(w, h); ++i)
-                            out.push_back(std::uint8_t(
-                                (fill ? fill(level, frame, face, i) : Tag(level, frame, face, i)) + 29 * slice));
+                            out.push_back(sliceFill ? sliceFill(level, frame, face, slice, i)
+                                                    : std::uint8_t((fill ? fill(level, frame, face, i)
+                                                                         : Tag(level, frame, face, i)) +
+                                                                   29 * slice));
                     }
                 }
             }

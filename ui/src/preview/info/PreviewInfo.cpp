@@ -1,5 +1,6 @@
-#include "preview/PreviewInfo.h"
+#include "preview/info/PreviewInfo.h"
 
+#include "preview/info/ResourceInfo.h"
 #include "vtf/VtfFile.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ QString HoldsText(const vtf::Texture& file)
     text += ", " + Count(file.Faces(), "face", "faces");
     if (file.Faces() > 1)
         text += file.Faces() == 7 ? " (cube map and sphere map)" : " (cube map)";
+    if (file.Depth() > 1)
+        text += ", " + Count(file.Depth(), "slice", "slices") + " (volume texture)";
     return text;
 }
 
@@ -94,6 +97,7 @@ QString CompiledInfoText(const CompiledResult& compiled)
     if (compiled.texture && compiled.texture->headerRead) {
         const vtf::Texture& file = *compiled.texture;
         const vtf::Header& h = file.header;
+        rows += Row(QStringLiteral("Version"), QString::fromStdString(file.Version()));
         rows += Row(QStringLiteral("Size"),
                     SizeText(h.width, h.height) + ", " + QString::fromStdString(vtf::DescribeFormat(h.format)));
         rows += Row(QStringLiteral("Flags"), QString::fromStdString(vtf::DescribeFlags(h.flags)));
@@ -108,6 +112,12 @@ QString CompiledInfoText(const CompiledResult& compiled)
                         ? QStringLiteral("none")
                         : QStringLiteral("%1, %2").arg(SizeText(h.thumbnailWidth, h.thumbnailHeight),
                                                        QString::fromStdString(vtf::DescribeFormat(h.thumbnailFormat))));
+        if (h.HasResources()) {
+            QStringList lines = ResourceLines(file);
+            for (QString& line : lines)
+                line = line.toHtmlEscaped();
+            rows += Row(QStringLiteral("Resources"), lines.isEmpty() ? QStringLiteral("none") : lines.join("<br>"));
+        }
     }
     if (compiled.fileSize >= 0)
         rows += Row(QStringLiteral("File size"), FileSizeText(compiled.fileSize));
