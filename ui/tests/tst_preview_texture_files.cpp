@@ -455,6 +455,30 @@ private slots:
         QVERIFY(!Child<QPushButton>(preview.get(), "exportButton")->isEnabled());
     }
 
+    // The picture of the last file stays on screen while the next one is read:
+    // it is not exported then, under a name chosen for either.
+    void noExportWhileTheNextPictureIsRead()
+    {
+        HandMadeVtf first;
+        OpenFile("first.vtf", first);
+        HandMadeVtf next;
+        next.width = next.height = 2048;
+        next.format = 13;  // DXT1
+        next.bytesPerPixel = 0;
+        next.blockBytes = 8;
+        const Bytes bytes = next.Bytes();
+        QVERIFY(WriteFile(temp.filePath("next.vtf"),
+                          QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+        preview->Open(temp.filePath("next.vtf"));
+        QTRY_VERIFY(compiled->Busy());
+        const QString told = ExportTo(temp.filePath("early.png"));
+        QVERIFY2(told.contains("being replaced"), qPrintable(told));
+        QVERIFY(!QFile::exists(temp.filePath("early.png")));
+        QTRY_VERIFY(!compiled->Busy() && compiled->CurrentPicture().Size() == QSize(2048, 2048));
+        QVERIFY(Child<QPushButton>(preview.get(), "exportButton")->isEnabled());
+        QCOMPARE(ExportTo(temp.filePath("late.png")), QString());
+    }
+
     // The Open dialog lists texture files and every kind of image the preview shows.
     void openFilterListsEveryKind()
     {
@@ -485,7 +509,7 @@ private:
     {
         QSignalSpy exported(preview.get(), &TexturePreview::exported);
         preview->Export(path);
-        if (!exported.wait(10000))
+        if (exported.isEmpty() && !exported.wait(10000))
             return QStringLiteral("no outcome");
         return exported.at(0).at(1).toString();
     }

@@ -263,11 +263,22 @@ void TexturePreview::ChooseExportFile()
     dialog->open();
 }
 
+bool TexturePreview::ExportablePicture() const
+{
+    return !compiledView_->CurrentPicture().IsNull() && !compiledView_->Busy();
+}
+
 void TexturePreview::Export(const QString& path)
 {
-    // The picture as it is on screen: float formats through the exposure shown.
-    const QImage image = compiledView_->CurrentPicture().IsNull() ? QImage() : compiledView_->CurrentPicture().Full();
     lastExportFolder_ = QFileInfo(path).absolutePath();
+    if (!ExportablePicture()) {
+        // Another texture or image was chosen while the dialog was open.
+        shownLabel_->setText(tr("Not exported: the picture shown is being replaced; export again once it is shown"));
+        emit exported(path, shownLabel_->text());
+        return;
+    }
+    // The picture as it is on screen: float formats through the exposure shown.
+    const QImage image = compiledView_->CurrentPicture().Full();
     shownLabel_->setText(tr("Exporting %1…").arg(QFileInfo(path).fileName()));
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
@@ -433,6 +444,7 @@ void TexturePreview::RequestDecode()
         return;
     }
     compiledView_->SetBusy(true);
+    UpdateEnabled();  // no export of the picture being replaced
     loader_->Decode(compiled_, ChosenImage(), Exposure());
     // A source of several images shows the frame or face shown beside it;
     // the sphere map, made by the compiler, has none.
@@ -471,9 +483,10 @@ int TexturePreview::SourceImageIndex() const
 
 void TexturePreview::UpdateEnabled()
 {
-    // Exposure counts only for float images; export needs a compiled picture.
+    // Exposure counts only for float images; export needs a compiled picture,
+    // and not one that stays on screen while another is read.
     exposureBox_->setEnabled(source_.hdr || (CompiledUsable() && compiled_.texture->IsFloat()));
-    exportButton_->setEnabled(!compiledView_->CurrentPicture().IsNull());
+    exportButton_->setEnabled(ExportablePicture());
 }
 
 void TexturePreview::ShowDecoded(const DecodedResult& result)

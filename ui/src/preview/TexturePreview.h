@@ -68,7 +68,8 @@ private:
     void RequestDecode();
     void ExposureChanged();
     void UpdateShowMode();
-    void UpdateEnabled();  // the controls that depend on what is shown
+    void UpdateEnabled();            // the controls that depend on what is shown
+    bool ExportablePicture() const;  // shown, and not about to be replaced
     void ChooseFile();
     void ChooseExportFile();
     QSize SourceDisplaySize() const;
