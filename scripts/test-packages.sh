@@ -89,8 +89,9 @@ app="$unzipped/$windows"
 # Matwright's working folder under Wine, on the prefix's drive C:.
 wine_run="$unzipped/prefix/drive_c/mod"
 
-# Ends what still runs in the root (only processes started there), unmounts
-# its /proc and /dev, and removes it, never crossing into a mount.
+# Ends the Wine server of the zip's prefix and what still runs in the root
+# (only processes started there), unmounts the root's /proc and /dev, and
+# removes it all, never crossing into a mount.
 cleanup() {
   local process mount
   if [ -d "$unzipped/prefix" ]; then
