@@ -5,7 +5,7 @@
 # display, with sourcesdk unset, and compiles
 # FOLDER/materialsrc/matwright/bricks.tga through the window's own controls,
 # as a user would: Set Material Path, the folder typed into the chooser,
-# bricks.tga picked from the Base Texture list, Compile, OK on "Completed",
+# bricks.tga typed into Base Texture, Compile, OK on "Completed",
 # File > Exit. Fails when any step does, when an "Error" box comes instead of
 # "Completed", when matwright writes to its error stream or when it does not
 # end with status 0.
@@ -39,8 +39,11 @@ focus "$chooser"
 xdotool type --delay 5 "$folder/materialsrc/matwright"
 xdotool key Return
 wait_closed '^Choose the materialsrc folder$'
+# The chooser is gone before the window has listed the folder and cleared the
+# texture boxes, which it does next: a name typed meanwhile would be cleared.
+sleep 1
 
-pick_first_base_texture
+type_base_texture
 compile_and_answer
 exit_through_menu "$program"
 status=0

@@ -5,9 +5,9 @@
 # working folder and sourcesdk unset, and compiles
 # FOLDER/materialsrc/matwright/bricks.tga through the window's own controls,
 # as a user would: the folder typed into the path box and Enter, bricks.tga
-# picked from the Base Texture list, "brick" typed as the Surface Prop,
-# Compile, OK on "Completed"; then a screenshot of the window into SHOT (PNG)
-# and File > Exit. Fails when any step does, when an "Error" box comes instead
+# typed into Base Texture, "brick" as the Surface Prop, Compile, OK on
+# "Completed"; then a screenshot of the window into SHOT (PNG) and
+# File > Exit. Fails when any step does, when an "Error" box comes instead
 # of "Completed" or when matwright.exe does not end with status 0. Needs Xvfb,
 # xdotool and ImageMagick's import.
 set -euo pipefail
@@ -53,7 +53,7 @@ xdotool key ctrl+a
 xdotool type --delay 5 "$(winepath -w "$folder/materialsrc/matwright")"
 xdotool key Return
 
-pick_first_base_texture
+type_base_texture
 click 200 304  # Surface Prop's text
 xdotool type --delay 5 brick
 xdotool key Return

@@ -53,13 +53,17 @@ click() {  # click X Y: a point of the main window's client area
   xdotool mousemove --window "$main" "$1" $((menu + $2)) click 1
 }
 
-# Into Base Texture's text, then its list's first name (the folder's one
-# file). The box is 21 pixels high and the tab page starts about 22 below
-# the tab control's top, so a few pixels either way still hit it.
-pick_first_base_texture() {
+# Into Base Texture's text: the box is 21 pixels high and the tab page
+# starts about 22 below the tab control's top, so a few pixels either way
+# still hit it. The name typed in full, as a user may: picking from the list
+# could come before the list is filled. Escape closes the completer's list
+# of names.
+type_base_texture() {
   click 180 209
   focus "$main"
-  xdotool key Down
+  xdotool type --delay 5 bricks.tga
+  xdotool key Escape
+  sleep 0.5  # the window takes the keys in its own time; Compile must come after them
 }
 
 # Presses Compile and answers the message that ends the run, which must be

@@ -19,7 +19,7 @@
 #      print the version, to a pipe and into a file;
 #   3. with sourcesdk unset, a compile is driven through the window
 #      (packaging/check-wine-window-compile.sh): the folder typed into the
-#      path box, the base texture and a surface property picked, Compile
+#      path box, the base texture and a surface property typed, Compile
 #      through Wine's cmd.exe with the zip's own vtex.exe, OK on
 #      "Completed", File > Exit; a screenshot of the window is kept in
 #      build-windows/windows-wine.png;

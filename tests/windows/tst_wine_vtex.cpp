@@ -6,6 +6,7 @@
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,8 @@ private slots:
         QCOMPARE(windowsFiles.keys(), linuxFiles.keys());
         for (const QString& name : linuxFiles.keys())
             QVERIFY2(windowsFiles.value(name) == linuxFiles.value(name), qPrintable(name + " differs"));
+        QCOMPARE(TextureRecords(windows.path()), TextureRecords(linux.path()));
+        QCOMPARE(TextureRecords(linux.path()).size(), status == 0 ? 1 : 0);
     }
 
     // A whole tree of every kind of texture, compiled side by side.
@@ -157,6 +160,12 @@ private slots:
             QVERIFY(WriteFile(src + QStringLiteral("/broken/bad.tga"), "not an image"));
         }
         const QMap<QString, QByteArray> inputs = FileTree(linux.path());
+        // Saved a while ago: a source written just before its compile is compiled again next time.
+        for (QDirIterator it(windows.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
         const QStringList command{"-nopause", "-shader", "LightmappedGeneric", "-mkdir", "-r", "materialsrc"};
         QCOMPARE(RunLinux(linux.path(), command), 1);
         const WineRun run = RunUnderWine(WindowsVtex(), command, windows.path());
@@ -168,6 +177,12 @@ private slots:
         QCOMPARE(windowsFiles.keys(), linuxFiles.keys());
         for (const QString& name : linuxFiles.keys())
             QVERIFY2(windowsFiles.value(name) == linuxFiles.value(name), qPrintable(name + " differs"));
+        QCOMPARE(TextureRecords(windows.path()), TextureRecords(linux.path()));
+        QCOMPARE(TextureRecords(linux.path()).size(), 5);
+
+        // Nothing changed: the second run finds all five up to date.
+        const WineRun again = RunUnderWine(WindowsVtex(), command, windows.path());
+        QVERIFY2(again.output.contains("6 textures: 0 compiled, 5 up to date, 1 failed"), again.output.constData());
     }
 };
 

@@ -431,8 +431,9 @@ private slots:
         QTest::newRow("not a texture") << QByteArray("PNG\r\n")
                                        << "bad.vtf: not a VTF file: it does not begin with \"VTF\"";
         QByteArray later = sound;
-        later[8] = 5;
-        QTest::newRow("version 7.5") << later << "bad.vtf: version 7.5 is not supported; this reader reads version 7.2";
+        later[8] = 7;
+        QTest::newRow("version 7.7") << later
+                                     << "bad.vtf: version 7.7 is not supported; this reader reads versions 7.0 to 7.6";
         QTest::newRow("empty") << QByteArray() << "bad.vtf: the file is empty";
     }
     void malformedFilesGiveOneLine()

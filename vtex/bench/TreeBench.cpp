@@ -12,6 +12,7 @@
 #include "vtex/testsupport/TgaEncoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,13 @@ std::vector<fs::path> WriteTree(const fs::path& source, const std::vector<Planne
                       "startframe 0\r\nendframe " + std::to_string(planned.frames - 1) + "\r\n");
             inputs.push_back(folder / (planned.name + ".txt"));
         }
+    }
+    // Saved a while ago, as a tree one compiles usually is: a source written
+    // within seconds of its compile is compiled again by the next run.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (entry.is_regular_file())
+            fs::last_write_time(entry.path(), anHourAgo);
     }
     return inputs;
 }

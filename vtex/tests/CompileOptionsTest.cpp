@@ -27,14 +27,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("settings");      // DescribeSettings of the result
-        QTest::addColumn<QStringList>("warnings");  // exactly these
+        QTest::addColumn<QStringList>("warnings");  // exactly these, the conflicts last
 
         const QStringList none;
         QTest::newRow("empty file") << QByteArray() << "" << none;
         QTest::newRow("window's lines, CR LF") << QByteArray(
                                                       "&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n"
                                                       "&nocompress\r\n&nonice\r\n&dxt5\r\n")
-                                               << "nolod nomip clamps clampt skybox nocompress nonice dxt5" << none;
+                                               << "nolod nomip clamps clampt skybox nocompress nonice"
+                                               << QStringList{
+                                                      "nocompress and dxt5 conflict: nocompress wins, dxt5 "
+                                                      "is left out"};
         QTest::newRow("bare name, LF, no final end") << QByteArray("nolod\nclampt") << "nolod clampt" << none;
         QTest::newRow("name and 1, &name and 1") << QByteArray("nomip 1\r\n&nolod 1\r\n") << "nolod nomip" << none;
         QTest::newRow("0 turns an earlier line off")
@@ -73,8 +76,29 @@ private slots:
                    "nodebug singlecopy procedural allmips vertextexture\r\n")
             << "pointsample trilinear anisotropic clampu border nodebug singlecopy procedural allmips vertextexture"
             << none;
-        QTest::newRow("image kinds") << QByteArray("normal 1\r\nssbump\r\nstripalphachannel 1\r\n")
-                                     << "normal ssbump stripalphachannel" << none;
+        QTest::newRow("image kinds") << QByteArray("normal 1\r\nstripalphachannel 1\r\n") << "normal stripalphachannel"
+                                     << none;
+        QTest::newRow("ssbump") << QByteArray("ssbump\r\n") << "ssbump" << none;
+        // Options that ask for opposite things: the one that wins stays on.
+        QTest::newRow("nomip and allmips")
+            << QByteArray("allmips\r\nnomip 1\r\n") << "nomip"
+            << QStringList{"nomip and allmips conflict: nomip wins, allmips is left out"};
+        QTest::newRow("ssbump and normal")
+            << QByteArray("normal 1\r\nssbump\r\nstripalphachannel 1\r\n") << "ssbump stripalphachannel"
+            << QStringList{"ssbump and normal conflict: ssbump wins, normal is left out"};
+        QTest::newRow("a conflict turned off again")
+            << QByteArray("nomip allmips\r\nallmips 0\r\ndxt5 nocompress 0\r\n") << "nomip dxt5" << none;
+        QTest::newRow("a warning, then a conflict")
+            << QByteArray("\"dxt5\" \"2\" dxt5 nocompress\r\n") << "nocompress"
+            << QStringList{"line 1: the value of dxt5 must be 0 or 1, not \"2\"",
+                           "nocompress and dxt5 conflict: nocompress wins, dxt5 is left out"};
+        // A line may end in CR LF, LF or a CR alone (older Mac editors).
+        QTest::newRow("CR alone") << QByteArray("// mine\rnomip\r") << "nomip" << none;
+        QTest::newRow("CR alone, the line counted")
+            << QByteArray("nolod\rnolodd\r\r\nclamps\nfoo\r") << "nolod clamps"
+            << QStringList{"line 2: unknown key \"nolodd\"", "line 5: unknown key \"foo\""};
+        QTest::newRow("CR alone, a comment does not run on")
+            << QByteArray("nolod // off\rclampt") << "nolod clampt" << none;
         QTest::newRow("numbers") << QByteArray(
                                         "bumpscale 2.5\nmaxwidth 256\nmaxheight 128\nalphatest 1\n"
                                         "alphatest_threshhold 0.25\nstartframe 0\nendframe 7\n")
@@ -120,6 +144,8 @@ private slots:
         QStringList got;
         for (const auto& warning : options.warnings)
             got << QString::fromStdString(warning);
+        for (const auto& conflict : options.conflicts)
+            got << QString::fromStdString(conflict);
         QCOMPARE(got, warnings);
     }
 

@@ -9,6 +9,7 @@
 #include "vtex/testsupport/VtfImages.h"
 #include "vtf/VtfFile.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -76,46 +77,49 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<int>("mipCount");
-        QTest::addColumn<QString>("report");  // the single run's line on the texture written
+        QTest::addColumn<QString>("report");   // the single run's line on the texture written
+        QTest::addColumn<QString>("warning");  // the one warning expected, or none
 
         const int dxt1 = 13, dxt5 = 15, bgr = 3, bgra = 12;
         QTest::newRow("opaque, no file") << ImageMaker(Opaque) << QByteArray() << dxt1 << 0u << 7
-                                         << "DXT1, 7 mip levels, flags none";
+                                         << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("opaque, empty file")
-            << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7 << "DXT1, 7 mip levels, flags none";
+            << ImageMaker(Opaque) << QByteArray("") << dxt1 << 0u << 7 << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("1-bit alpha") << ImageMaker(OneBitAlpha) << QByteArray() << dxt5 << kOneBit << 7
-                                     << "DXT5, 7 mip levels, flags ONEBITALPHA";
+                                     << "DXT5, 7 mip levels, flags ONEBITALPHA" << QString();
         QTest::newRow("8-bit alpha") << ImageMaker(EightBitAlpha) << QByteArray() << dxt5 << kEightBit << 7
-                                     << "DXT5, 7 mip levels, flags EIGHTBITALPHA";
+                                     << "DXT5, 7 mip levels, flags EIGHTBITALPHA" << QString();
         QTest::newRow("&nolod") << ImageMaker(Opaque) << QByteArray("&nolod\r\n") << dxt1 << kNoLod << 7
-                                << "DXT1, 7 mip levels, flags NOLOD";
+                                << "DXT1, 7 mip levels, flags NOLOD" << QString();
         QTest::newRow("&nomip") << ImageMaker(Opaque) << QByteArray("&nomip\r\n") << dxt1 << kNoMip << 1
-                                << "DXT1, 1 mip level, flags NOMIP";
+                                << "DXT1, 1 mip level, flags NOMIP" << QString();
         QTest::newRow("&clamps") << ImageMaker(Opaque) << QByteArray("&clamps\r\n") << dxt1 << kClampS << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPS";
+                                 << "DXT1, 7 mip levels, flags CLAMPS" << QString();
         QTest::newRow("&clampt") << ImageMaker(Opaque) << QByteArray("&clampt\r\n") << dxt1 << kClampT << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPT";
+                                 << "DXT1, 7 mip levels, flags CLAMPT" << QString();
         QTest::newRow("&skybox") << ImageMaker(Opaque) << QByteArray("&skybox\r\n") << dxt1 << (kClampS | kClampT) << 7
-                                 << "DXT1, 7 mip levels, flags CLAMPS CLAMPT";
+                                 << "DXT1, 7 mip levels, flags CLAMPS CLAMPT" << QString();
         QTest::newRow("&nocompress, opaque") << ImageMaker(Opaque) << QByteArray("&nocompress\r\n") << bgr << 0u << 7
-                                             << "BGR888, 7 mip levels, flags none";
-        QTest::newRow("&nocompress, alpha") << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra
-                                            << kEightBit << 7 << "BGRA8888, 7 mip levels, flags EIGHTBITALPHA";
+                                             << "BGR888, 7 mip levels, flags none" << QString();
+        QTest::newRow("&nocompress, alpha")
+            << ImageMaker(EightBitAlpha) << QByteArray("&nocompress\r\n") << bgra << kEightBit << 7
+            << "BGRA8888, 7 mip levels, flags EIGHTBITALPHA" << QString();
         QTest::newRow("&nonice") << ImageMaker(Opaque) << QByteArray("&nonice\r\n") << dxt1 << 0u << 7
-                                 << "DXT1, 7 mip levels, flags none";
+                                 << "DXT1, 7 mip levels, flags none" << QString();
         QTest::newRow("&dxt5, opaque") << ImageMaker(Opaque) << QByteArray("&dxt5\r\n") << dxt5 << 0u << 7
-                                       << "DXT5, 7 mip levels, flags none";
+                                       << "DXT5, 7 mip levels, flags none" << QString();
         QTest::newRow("hand-written, one turned off")
             << ImageMaker(OneBitAlpha) << QByteArray("nolod 1\nnomip 0\nclampt\n") << dxt5
-            << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA";
+            << (kNoLod | kClampT | kOneBit) << 7 << "DXT5, 7 mip levels, flags CLAMPT NOLOD ONEBITALPHA" << QString();
         QTest::newRow("UTF-16 with its byte-order mark")
             << ImageMaker(Opaque) << QByteArray("\xFF\xFE&\0n\0o\0m\0i\0p\0\r\0\n\0", 18) << dxt1 << kNoMip << 1
-            << "DXT1, 1 mip level, flags NOMIP";
+            << "DXT1, 1 mip level, flags NOMIP" << QString();
         QTest::newRow("every box of the window")
             << ImageMaker(Opaque)
             << QByteArray("&nolod\r\n&nomip\r\n&clamps\r\n&clampt\r\n&skybox\r\n&nocompress\r\n&nonice\r\n&dxt5\r\n")
             << bgr << (kNoLod | kNoMip | kClampS | kClampT) << 1
-            << "BGR888, 1 mip level, flags CLAMPS CLAMPT NOMIP NOLOD";
+            << "BGR888, 1 mip level, flags CLAMPS CLAMPT NOMIP NOLOD"
+            << "vtex: warning: wall.txt: nocompress and dxt5 conflict: nocompress wins, dxt5 is left out\n";
     }
     void eachFlagAndImageKind()
     {
@@ -125,6 +129,7 @@ private slots:
         QFETCH(quint32, flags);
         QFETCH(int, mipCount);
         QFETCH(QString, report);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         const RgbaImage source = make(64, 32);
         WriteTga(dir.filePath("wall.tga"), source);
@@ -133,7 +138,7 @@ private slots:
 
         const Run run = RunVtex(dir.path(), {"-nopause", "wall.tga"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(!run.err.contains("warning"), qPrintable(run.err));
+        QCOMPARE(run.err, warning);
         const vtf::File vtf = vtf::ReadFile(dir.filePath("wall.vtf").toStdString());
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         const vtf::Header& header = vtf.header;
@@ -278,14 +283,15 @@ private slots:
         const QString deep = dir.filePath("sdk/MaterialSrc/nature/rock");
         WriteTga(deep + "/cliff.v2.tga", Opaque(8, 8));
         QCOMPARE(RunVtex(deep, {"-nopause", "-shader", "x", "-mkdir", "cliff.v2.tga"}).exitCode, 0);
-        QCOMPARE(Files(dir.filePath("sdk/materials/nature/rock")), QStringList({"cliff.vmt", "cliff.vtf"}));
+        QCOMPARE(Files(dir.filePath("sdk/materials/nature/rock")),
+                 QStringList({RecordOf("cliff.vtf"), "cliff.vmt", "cliff.vtf"}));
         QVERIFY(ReadBytes(dir.filePath("sdk/materials/nature/rock/cliff.vmt")).contains("\"nature/rock/cliff\""));
 
         // Outside any materialsrc: beside the texture, named without the extension; no -shader, no material.
         const QString loose = dir.filePath("loose");
         WriteTga(loose + "/decal.tga", EightBitAlpha(8, 8));
         QCOMPARE(RunVtex(loose, {"-nopause", "decal.tga"}).exitCode, 0);
-        QCOMPARE(Files(loose), QStringList({"decal.tga", "decal.vtf"}));
+        QCOMPARE(Files(loose), QStringList({RecordOf("decal.vtf"), "decal.tga", "decal.vtf"}));
 
         // A missing folder without -mkdir: an error naming it, nothing written.
         const QString src = dir.filePath("other/materialsrc/a");
@@ -401,7 +407,72 @@ private slots:
         QCOMPARE(strict.exitCode, 1);
         QVERIFY2(strict.err.contains("vtex: error: w.txt: 2 lines are not understood, and -strict makes that an error"),
                  qPrintable(strict.err));
-        QCOMPARE(Files(dir.path()), QStringList({"w.tga", "w.txt"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("w.vtf"), "w.tga", "w.txt"}));  // the first run's record
+    }
+
+    // A CR alone ends a line as LF and CR LF do; options that ask for
+    // opposite things are named, the one that wins is taken, and -strict
+    // refuses them.
+    void optionsFileLineEndsAndConflicts_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QString>("err");  // exactly this
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<int>("format");  // when it compiles
+        QTest::addColumn<int>("mipCount");
+        const int dxt1 = 13, bgr = 3;
+        const quint32 allMips = 0x400, normal = 0x80, ssbump = 0x8000000;
+        QTest::newRow("CR alone, after a comment, -strict")
+            << QByteArray("// mine\rnomip\r") << true << "" << kNoMip << dxt1 << 1;
+        QTest::newRow("CR alone, the warning's line")
+            << QByteArray("nolod\rbogus 1\rclamps") << false << "vtex: warning: w.txt: line 2: unknown key \"bogus\"\n"
+            << (kNoLod | kClampS) << dxt1 << 4;
+        QTest::newRow("nomip and allmips")
+            << QByteArray("allmips\r\nnomip\r\n") << false
+            << "vtex: warning: w.txt: nomip and allmips conflict: nomip wins, allmips is left out\n"
+            << kNoMip << dxt1 << 1;
+        QTest::newRow("nocompress and dxt5")
+            << QByteArray("dxt5 nocompress") << false
+            << "vtex: warning: w.txt: nocompress and dxt5 conflict: nocompress wins, dxt5 is left out\n"
+            << 0u << bgr << 4;
+        QTest::newRow("normal and ssbump")
+            << QByteArray("normal\nssbump\n") << false
+            << "vtex: warning: w.txt: ssbump and normal conflict: ssbump wins, normal is left out\n"
+            << ssbump << dxt1 << 4;
+        QTest::newRow("a conflict, -strict")
+            << QByteArray("nomip allmips") << true
+            << "vtex: warning: w.txt: nomip and allmips conflict: nomip wins, allmips is left out\n"
+               "vtex: error: w.txt: 1 pair of options conflicts, and -strict makes that an error\n"
+            << 0u << 0 << 0;
+        QTest::newRow("no conflict: allmips alone, normal alone")
+            << QByteArray("allmips\rnormal") << true << "" << (allMips | normal) << dxt1 << 4;
+    }
+    void optionsFileLineEndsAndConflicts()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, strict);
+        QFETCH(QString, err);
+        QFETCH(quint32, flags);
+        QFETCH(int, format);
+        QFETCH(int, mipCount);
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteBytes(dir.filePath("w.txt"), options);
+        const Run run = RunVtex(
+            dir.path(), strict ? QStringList{"-nopause", "-strict", "w.tga"} : QStringList{"-nopause", "w.tga"});
+        QCOMPARE(run.err, err);
+        const bool fails = err.contains("error:");
+        QCOMPARE(run.exitCode, fails ? 1 : 0);
+        if (fails) {
+            QVERIFY(!QFile::exists(dir.filePath("w.vtf")));
+            return;
+        }
+        const vtf::File vtf = vtf::ReadFile(dir.filePath("w.vtf").toStdString());
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.header.flags, flags);
+        QCOMPARE(vtf.header.format, format);
+        QCOMPARE(int(vtf.header.mipCount), mipCount);
     }
 
     void textureNameMayBeginWithADash()
@@ -461,7 +532,9 @@ private slots:
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(vmtPath) + ": " + error), qPrintable(run.err));
         QCOMPARE(ReadBytes(dir.filePath("materials/w.vtf")), vtf);
         QCOMPARE(ReadBytes(vmtPath), vmt);
-        QCOMPARE(Files(dir.filePath("materials")), folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"}));
+        QCOMPARE(
+            Files(dir.filePath("materials")),
+            QStringList({RecordOf("w.vtf")}) + (folder ? QStringList({"w.vtf"}) : QStringList({"w.vmt", "w.vtf"})));
         QFile::setPermissions(vmtPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -523,8 +596,8 @@ private slots:
             }
             QVERIFY2(pairIsOneRuns(), qPrintable(QString("round %1").arg(round)));
         }
-        QCOMPARE(Files(dir.path()), QStringList({"floor.tga", "floor.vmt", "floor.vtf", "wall.tga", "wall.v2.tga",
-                                                 "wall.vmt", "wall.vtf"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("floor.vtf"), RecordOf("wall.vtf"), "floor.tga", "floor.vmt",
+                                                 "floor.vtf", "wall.tga", "wall.v2.tga", "wall.vmt", "wall.vtf"}));
     }
 
     // A name that fits but whose hidden temporary name would not is cut
@@ -602,7 +675,7 @@ private slots:
         if (error.isEmpty()) {
             QCOMPARE(run.exitCode, 0);
             const QString stem(stemLength, 'a');
-            QCOMPARE(Files(runFolder), QStringList({stem + ".tga", stem + ".vtf"}));
+            QCOMPARE(Files(runFolder), QStringList({RecordOf(stem + ".vtf"), stem + ".tga", stem + ".vtf"}));
         } else {
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(": " + error), qPrintable(run.err));
@@ -632,7 +705,49 @@ private slots:
 
         QCOMPARE(RunVtex(dir.path(), {"-nopause", "-shader", "x", "w.tga"}).exitCode, 0);
         const QString liveName = before.filter(QString(".vtex-%1-").arg(getpid())).join("");
-        QCOMPARE(Files(dir.path()), QStringList({liveName, "w.tga", "w.vmt", "w.vtf"}));
+        QCOMPARE(Files(dir.path()), QStringList({RecordOf("w.vtf"), liveName, "w.tga", "w.vmt", "w.vtf"}));
+#else
+        QSKIP("processes are killed by signals on POSIX systems only");
+#endif
+    }
+
+    // Lock files that killed runs left do not pile up: a run that writes
+    // into the folder removes them, and a tree run removes those of the
+    // textures it finds up to date; a live run's lock stays.
+    void killedRunsLocksAreRemoved()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("w.tga"), Opaque(8, 8));
+        WriteTga(dir.filePath("up.tga"), Opaque(8, 8));
+        for (const char* file : {"w.tga", "up.tga"}) {
+            QFile image(dir.filePath(file));
+            QVERIFY(image.open(QIODevice::ReadWrite));
+            QVERIFY(image.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "up.tga"}).exitCode, 0);
+        auto leaveLocks = [&](const QStringList& textures) {
+            const pid_t child = fork();
+            if (child == 0) {
+                for (const QString& texture : textures)
+                    new FileLock(OutputLockFile(dir.filePath(texture).toStdString()), {});
+                std::raise(SIGKILL);
+            }
+            return waitpid(child, nullptr, 0) == child;
+        };
+        QVERIFY(leaveLocks({"w.vtf", "gone.vtf", "up.vtf"}));
+        const FileLock live(OutputLockFile(dir.filePath("live.vtf").toStdString()), {});
+        const QStringList locks = {".gone.vtex.lock", ".live.vtex.lock", ".up.vtex.lock", ".w.vtex.lock"};
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), locks);
+
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "w.tga"}).exitCode, 0);
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), QStringList({".live.vtex.lock"}));
+
+        // Up to date, nothing is written into the folder: its own lock goes all the same.
+        QVERIFY(leaveLocks({"up.vtf"}));
+        const Run tree = RunVtex(dir.path(), {"-nopause", "-r", "."});
+        QVERIFY2(tree.out.contains("] up.tga: up to date\n"), qPrintable(tree.out));
+        QCOMPARE(Files(dir.path()).filter(".vtex.lock"), QStringList({".live.vtex.lock"}));
 #else
         QSKIP("processes are killed by signals on POSIX systems only");
 #endif

@@ -302,6 +302,61 @@ private slots:
         QVERIFY2(worst > 0.05, qPrintable(QString::number(worst)));
     }
 
+    // A texel passes at threshold T when its alpha is at least T x 255
+    // rounded up: 153 at 0.6, however the float stores 0.6.
+    void alphaTestThresholdIsAtLeastT_data()
+    {
+        QTest::addColumn<float>("threshold");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("passes");
+        const std::tuple<float, int, bool> rows[] = {
+            {0.6f, 153, true},    {0.6f, 152, false},    {0.5f, 128, true},      {0.5f, 127, false},
+            {0.8f, 204, true},    {0.2f, 51, true},      {0.2f, 50, false},      {0.4f, 102, true},
+            {0.0f, 0, true},      {1.0f, 255, true},     {1.0f, 254, false},     {0.00001f, 1, true},
+            {0.00001f, 0, false}, {0.99999f, 255, true}, {0.99999f, 254, false},
+        };
+        for (const auto& [threshold, alpha, passes] : rows)
+            QTest::addRow("%g, alpha %d", double(threshold), alpha) << threshold << alpha << passes;
+    }
+    void alphaTestThresholdIsAtLeastT()
+    {
+        QFETCH(float, threshold);
+        QFETCH(int, alpha);
+        QFETCH(bool, passes);
+        QCOMPARE(AlphaTestCoverage(Solid(4, 9, 9, 9, std::uint8_t(alpha)), threshold), passes ? 1.0 : 0.0);
+    }
+
+    // The same through the compiler: the levels below keep the share of
+    // texels that pass, so texels of alpha 153 at 0.6 must count.
+    void alphaTestThresholdInTheCompiler_data()
+    {
+        QTest::addColumn<QByteArray>("threshold");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<double>("coverage");  // of the level below
+        QTest::newRow("153 at 0.6 passes") << QByteArray("0.6") << 153 << 0.5;
+        QTest::newRow("152 at 0.6 fails") << QByteArray("0.6") << 152 << 0.0;
+        QTest::newRow("204 at 0.8 passes") << QByteArray("0.8") << 204 << 0.5;
+    }
+    void alphaTestThresholdInTheCompiler()
+    {
+        QFETCH(QByteArray, threshold);
+        QFETCH(int, alpha);
+        QFETCH(double, coverage);
+        RgbaImage image = Solid(16, 200, 100, 50);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x)
+                image.Row(y)[x * 4 + 3] = (x + y) % 2 ? std::uint8_t(alpha) : 0;  // a checkerboard: half pass
+        }
+        QTemporaryDir dir;
+        WriteTga(dir.filePath("fence.tga"), image);
+        WriteBytes(dir.filePath("fence.txt"), "alphatest 1\nalphatest_threshhold " + threshold + "\nnocompress 1\n");
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "fence.tga"}).exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("fence.vtf"));
+        const float t = threshold.toFloat();
+        QCOMPARE(AlphaTestCoverage(DecodeVtfImage(vtf, 0), t), coverage);
+        QCOMPARE(AlphaTestCoverage(DecodeVtfImage(vtf, 1), t), coverage);
+    }
+
     void animationFramesInOrder()
     {
         QTemporaryDir dir;
@@ -375,10 +430,15 @@ private slots:
         const Run run = RunVtex(dir.path(), {"-nopause", "anim.txt"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(ReadBack(dir.filePath("anim.vtf")).Frames(), 2u);
-        QCOMPARE(Files(dir.path()), before);
+        QCOMPARE(Files(dir.path()), QStringList{RecordOf("anim.vtf")} + before);
     }
 #endif
 
+    // A cube map of version 7.2 holds seven faces, the seventh the sphere map
+    // made from the six, and first frame 0: the engine reads seven faces for
+    // every such file and does not look at the first frame. The layout is
+    // checked by hand: header, thumbnail, then each level from the smallest,
+    // its faces in the order rt lf bk ft up dn sphere.
     void cubeMapFacesInOrder()
     {
         QTemporaryDir dir;
@@ -388,24 +448,124 @@ private slots:
         WriteBytes(dir.filePath("sky.txt"), "");
         const Run run = RunVtex(dir.path(), {"-nopause", "sky.txt"});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("  image:    TGA, 8 x 8, no alpha, cube map of 6 faces and the sphere map made from "
+                                  "them\n"),
+                 qPrintable(run.out));
 
         const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
         QCOMPARE(QString::fromStdString(vtf.error), QString());
         QCOMPARE(vtf.header.flags, kEnvMap);
-        QCOMPARE(int(vtf.header.firstFrame), 0xFFFF);  // six faces, no sphere map
-        QCOMPARE(vtf.Faces(), 6u);
+        QCOMPARE(int(vtf.header.firstFrame), 0);
+        QCOMPARE(vtf.Faces(), 7u);
         QCOMPARE(vtf.Frames(), 1u);
         QCOMPARE(vtf.MipCount(), 4u);
-        std::size_t expectedSize = 80 + 2 * 2 * 8;  // header, 8 x 8 DXT1 thumbnail
+
+        const QByteArray bytes = ReadBytes(dir.filePath("sky.vtf"));
+        auto u16 = [&](qsizetype at) { return int(std::uint8_t(bytes[at])) | int(std::uint8_t(bytes[at + 1])) << 8; };
+        QCOMPARE(u16(20) | u16(22) << 16, int(kEnvMap));
+        QCOMPARE(u16(24), 1);                       // frames
+        QCOMPARE(u16(26), 0);                       // first frame
+        const int levelBytes[] = {4 * 8, 8, 8, 8};  // DXT1 blocks of 8 x 8 ... 1 x 1
+        qsizetype offset = 80 + 4 * 8;              // header, 8 x 8 DXT1 thumbnail
+        for (int level = 3; level >= 0; --level) {
+            for (std::uint32_t face = 0; face < 7; ++face) {
+                const QByteArray image = bytes.mid(offset, levelBytes[level]);
+                QVERIFY(std::ranges::equal(image, vtf.Image(std::uint32_t(level), 0, face),
+                                           [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
+                offset += levelBytes[level];
+            }
+        }
+        QCOMPARE(offset, bytes.size());
         for (std::uint32_t level = 0; level < vtf.MipCount(); ++level) {
-            expectedSize += 6 * *vtf::ImageBytes(kDxt1, vtf.LevelWidth(level), vtf.LevelHeight(level));
             for (std::uint32_t face = 0; face < 6; ++face) {
                 const Flatness flat = Flat(vtf, level, 0, face);
                 QVERIFY(flat.spread <= 1);
                 QVERIFY2(std::abs(int(flat.rgba[0]) - int(40 * face)) <= 4, qPrintable(QString::number(flat.rgba[0])));
             }
         }
-        QCOMPARE(vtf.bytes.size(), expectedSize);
+    }
+
+    // The sphere map is what a mirrored ball shows a viewer looking down -Z:
+    // up (+Z) at its centre, the four sides around it, down (-Z) at its rim
+    // and beyond, each face the right way round. The faces are 32 x 32 in
+    // four quadrants of their own colours.
+    void sphereMapShowsTheFacesAsAMirroredBall_data()
+    {
+        QTest::addColumn<bool>("hdr");
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("8-bit, uncompressed") << false << QByteArray("nocompress 1\n");
+        QTest::newRow("8-bit, DXT1") << false << QByteArray();
+        QTest::newRow("HDR") << true << QByteArray("nomip\n");
+    }
+    void sphereMapShowsTheFacesAsAMirroredBall()
+    {
+        QFETCH(bool, hdr);
+        QFETCH(QByteArray, options);
+        constexpr int side = 32;
+        // The colour of face f's quadrant q (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+        auto colour = [](int face, int quadrant) {
+            return std::array<int, 3>{40 * face + 10, 60 * quadrant + 20, face == 5 ? 240 : 60};
+        };
+        const char* suffixes[] = {"rt", "lf", "bk", "ft", "up", "dn"};
+        QTemporaryDir dir;
+        for (int face = 0; face < 6; ++face) {
+            RgbaImage image = Solid(side, 0, 0, 0);
+            std::vector<float> values;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const auto c = colour(face, (y >= side / 2) * 2 + (x >= side / 2));
+                    for (int i = 0; i < 3; ++i) {
+                        image.Row(y)[x * 4 + i] = std::uint8_t(c[std::size_t(i)]);
+                        values.push_back(float(c[std::size_t(i)]) / 16.0f);
+                    }
+                }
+            }
+            const QString name = dir.filePath(QString("sky") + suffixes[face]);
+            if (hdr)
+                WriteBytes(name + ".pfm", Bytes(EncodePfm(values, side, side, false, -1.0f)));
+            else
+                WriteTga(name + ".tga", image);
+        }
+        WriteBytes(dir.filePath("sky.txt"), options);
+        QCOMPARE(RunVtex(dir.path(), {"-nopause", "-strict", "sky.txt"}).exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("sky.vtf"));
+        QCOMPARE(QString::fromStdString(vtf.error), QString());
+        QCOMPARE(vtf.Faces(), 7u);
+        QCOMPARE(int(vtf.header.firstFrame), 0);
+        QCOMPARE(vtf.LevelWidth(0), std::uint32_t(side));
+
+        const RgbaImage ldr = hdr ? RgbaImage{} : DecodeVtfImage(vtf, 0, 0, 6);
+        const std::vector<float> floats =
+            hdr ? vtf::DecodeRgbaFloat(kRgbaHalf, side, side, vtf.Image(0, 0, 6)) : std::vector<float>{};
+        // Texels of the sphere map (x right, y down) and the face and quadrant they show.
+        struct Point {
+            int x, y, face, quadrant;
+        };
+        const Point points[] = {
+            {13, 13, 4, 0}, {18, 13, 4, 1}, {13, 18, 4, 2}, {18, 18, 4, 3},  // up, around the centre
+            {24, 13, 0, 0}, {29, 13, 0, 1}, {24, 18, 0, 2}, {29, 18, 0, 3},  // right: toward the rim, away from up
+            {7, 13, 1, 1},  {2, 13, 1, 0},                                   // left
+            {13, 7, 2, 2},  {13, 2, 2, 0},                                   // back, above
+            {13, 24, 3, 0}, {13, 29, 3, 2},                                  // front, below
+            {0, 0, 5, 0},   {31, 31, 5, 0},                                  // outside the disc: down's centre
+        };
+        for (const Point& p : points) {
+            const auto expected = colour(p.face, p.quadrant);
+            for (int c = 0; c < 3; ++c) {
+                const double got =
+                    hdr ? floats[std::size_t((p.y * side + p.x) * 4 + c)] * 16.0 : double(ldr.Row(p.y)[p.x * 4 + c]);
+                const double tolerance = hdr ? 0.01 * expected[std::size_t(c)] : (options.isEmpty() ? 12 : 1);
+                if (p.face == 5 && c == 1)
+                    continue;  // down's centre meets all four of its quadrants
+                QVERIFY2(std::abs(got - expected[std::size_t(c)]) <= tolerance,
+                         qPrintable(QString("texel %1, %2, channel %3: %4, expected %5")
+                                        .arg(p.x)
+                                        .arg(p.y)
+                                        .arg(c)
+                                        .arg(got)
+                                        .arg(expected[std::size_t(c)])));
+            }
+        }
     }
 
     void hdrRoundTrip_data()
@@ -471,6 +631,41 @@ private slots:
         }
     }
 
+    // The header's fields may be parted by any white space, CR LF as Windows
+    // tools write it included; the pixels fill the rest of the file.
+    void hdrHeaderForms_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<quint32>("firstBits");  // the first float's bits; the others are 0.5
+        QTest::newRow("LF") << QByteArray("PF\n4 4\n-1.0\n") << 0x3F000000u;
+        QTest::newRow("CR LF") << QByteArray("PF\r\n4 4\r\n-1.0\r\n") << 0x3F000000u;
+        QTest::newRow("blanks and tabs") << QByteArray("PF  4\t4 \n -1.0 ") << 0x3F000000u;
+        // A first byte that reads as white space is a pixel's all the same.
+        QTest::newRow("first byte a line feed") << QByteArray("PF\n4 4\n-1.0\n") << 0x3F00000Au;
+        QTest::newRow("first byte a blank, CR LF") << QByteArray("PF\r\n4 4\r\n-1.0\r\n") << 0x3F000020u;
+    }
+    void hdrHeaderForms()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(quint32, firstBits);
+        QByteArray bytes = header;
+        for (int i = 0; i < 4 * 4 * 3; ++i) {
+            const quint32 bits = i == 0 ? firstBits : 0x3F000000u;  // 0.5, little-endian as the scale says
+            for (int b = 0; b < 4; ++b)
+                bytes += char(bits >> (8 * b));
+        }
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("h.pfm"), bytes);
+        const Run run = RunVtex(dir.path(), {"-nopause", "h.pfm"});
+        QCOMPARE(run.exitCode, 0);
+        const vtf::File vtf = ReadBack(dir.filePath("h.vtf"));
+        QCOMPARE(vtf.header.format, kRgbaHalf);
+        const std::vector<float> level0 = vtf::DecodeRgbaFloat(kRgbaHalf, 4, 4, vtf.Image(0));
+        for (std::size_t i = 0; i < level0.size(); ++i)
+            QVERIFY2(std::abs(level0[i] - (i % 4 == 3 ? 1.0f : 0.5f)) < 1e-3f,
+                     qPrintable(QString("%1: %2").arg(i).arg(level0[i])));
+    }
+
     void halfFloatConversionRoundsToNearestEven_data()
     {
         QTest::addColumn<float>("value");
@@ -517,7 +712,20 @@ private slots:
                                        << "f.txt"
                                        << "f.txt: frame f001 (.tga, .psd, .png, .bmp or .pfm) is not beside it";
         QTest::newRow("only startframe") << QStringList{"f.txt=startframe 0", "f000.tga"} << "f.txt"
-                                         << "f.txt: an animation needs both startframe and endframe";
+                                         << "f.txt: an animation needs both startframe and endframe: endframe is "
+                                            "missing";
+        QTest::newRow("only endframe") << QStringList{"f.txt=endframe 3", "f000.tga"} << "f.txt"
+                                       << "f.txt: an animation needs both startframe and endframe: startframe is "
+                                          "missing";
+        QTest::newRow("endframe past 999")
+            << QStringList{"f.txt=startframe 0\nendframe 1000", "f000.tga", "f001.tga", "f002.tga", "f003.tga"}
+            << "f.txt"
+            << "f.txt: the animation cannot be made: line 2: the value of endframe must be a whole number from 0 to "
+               "999, not \"1000\"";
+        QTest::newRow("frames missing at the end")
+            << QStringList{"f.txt=startframe 0 endframe 9", "f000.tga", "f001.tga", "f002.tga", "f003.tga"} << "f.txt"
+            << "f.txt: frame f004 (.tga, .psd, .png, .bmp or .pfm) is not beside it, nor 5 more up to f009 (4 of "
+               "frames 0 to 9 are there)";
         QTest::newRow("endframe first") << QStringList{"f.txt=startframe 3 endframe 1", "f001.tga"} << "f.txt"
                                         << "f.txt: endframe 1 comes before startframe 3";
         QTest::newRow("frames of two sizes") << QStringList{"f.txt=startframe 0 endframe 1", "f000.tga", "f001.tga:4"}
@@ -528,9 +736,15 @@ private slots:
             << QStringList{"s.txt=", "srt.tga:8x4", "slf.tga", "sbk.tga", "sft.tga", "sup.tga", "sdn.tga"} << "s.txt"
             << "srt.tga: the image is 8 x 4; a cube map face must be square";
         QTest::newRow("nothing it names") << QStringList{"n.txt=nolod"} << "n.txt"
-                                          << "n.txt: there is no image n (.tga, .psd, .png, .bmp or .pfm) beside it";
+                                          << "n.txt: there is no image n (.tga, .psd, .png, .bmp, .pfm or .vtf) beside it";
         QTest::newRow("HDR cut short") << QStringList{"h.pfm=PF\n4 4\n-1\nshort"} << "h.pfm"
                                        << "h.pfm: the PFM file is truncated: its pixel data ends early";
+        QTest::newRow("HDR one byte short, CR LF") << QStringList{"h.pfm=PF\r\n1 1\r\n-1\r\n12345678901"} << "h.pfm"
+                                                   << "h.pfm: the PFM file is truncated: its pixel data ends early";
+        QTest::newRow("HDR with a byte too many")
+            << QStringList{"h.pfm=PF\n1 1\n-1\n1234567890123"} << "h.pfm"
+            << "h.pfm: the PFM file's pixel data does not fit its header: the header is followed by 13 bytes, and "
+               "1 x 1 x 3 floats take 12";
         QTest::newRow("HDR of a bad size") << QStringList{"h.pfm=PF\n3 4\n-1\n"} << "h.pfm"
                                            << "h.pfm: the image is 3 x 4; width and height must each be a power of two";
         QTest::newRow("HDR scale of zero") << QStringList{"h.pfm=PF\n1 1\n0\n123456789012"} << "h.pfm"

@@ -1,58 +1,30 @@
 #include "vtf/VtfDecode.h"
 
-#include "DxtDecode.h"
-#include "vtf/ByteOrder.h"
+#include "decode/AtiDecode.h"
+#include "decode/DxtDecode.h"
+#include "decode/FloatDecode.h"
+#include "decode/PixelDecode.h"
 #include "vtf/VtfFormat.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace vtf {
 namespace {
 
-std::uint8_t ToByte(float unit)
-{
-    return std::uint8_t(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
+using BlockRowDecoder = void (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint8_t*, std::size_t);
 
-float LinearToSrgb(float linear)
+BlockRowDecoder BlockDecoderFor(Format format)
 {
-    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
-}
-
-// Every half float, as a byte of colour (sRGB) and of alpha; NaN reads as 0.
-struct HalfTables {
-    std::array<std::uint8_t, 65536> colour{}, alpha{};
-    HalfTables()
-    {
-        for (std::uint32_t bits = 0; bits < 65536; ++bits) {
-            float value = HalfToFloat(std::uint16_t(bits));
-            if (std::isnan(value))
-                value = 0;
-            colour[bits] = ToByte(LinearToSrgb(std::clamp(value, 0.0f, 1.0f)));
-            alpha[bits] = ToByte(value);
-        }
+    switch (format) {
+    case Format::Dxt1:
+    case Format::Dxt1OneBitAlpha: return DecodeDxt1Row;  // DXT1's three-colour blocks already end in transparent black
+    case Format::Dxt3: return DecodeDxt3Row;
+    case Format::Dxt5: return DecodeDxt5Row;
+    case Format::Ati1n: return DecodeAti1nRow;
+    case Format::Ati2n: return DecodeAti2nRow;
+    default: return nullptr;
     }
-};
-
-const HalfTables& Tables()
-{
-    static const HalfTables tables;
-    return tables;
-}
-
-// Decodes the block rows of a band; `in` and `out` start at its first row.
-template <void (*DecodeRow)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint8_t*, std::size_t)>
-void DecodeBlocks(std::size_t blockBytes, std::uint32_t width, std::uint32_t rows, const std::uint8_t* in,
-                  std::uint8_t* out, std::size_t stride)
-{
-    const std::size_t rowBytes = std::max(1u, (width + 3) / 4) * blockBytes;
-    for (std::uint32_t top = 0; top < rows; top += 4, in += rowBytes)
-        DecodeRow(in, width, std::min(4u, rows - top), out + std::size_t(top) * stride, stride);
 }
 
 // Bytes of one row of pixels, or of blocks; 0 for a format that is not decoded.
@@ -67,31 +39,21 @@ std::uint64_t BlockRowBytes(std::int32_t format, std::uint32_t width)
     return std::max<std::uint64_t>(1, (w + kBlockSide - 1) / kBlockSide) * facts.bytes;
 }
 
-}  // namespace
-
-float HalfToFloat(std::uint16_t half)
+// Checks a band's arguments as DecodeRows describes them.
+void CheckBand(std::int32_t format, std::uint32_t width, std::uint32_t height, std::size_t storedBytes,
+               std::uint32_t firstRow, std::uint32_t endRow)
 {
-    const std::uint32_t sign = std::uint32_t(half & 0x8000) << 16;
-    const std::uint32_t exponent = (half >> 10) & 0x1f;
-    std::uint32_t mantissa = half & 0x3ff;
-    std::uint32_t bits;
-    if (exponent == 0x1f) {
-        bits = sign | 0x7f800000 | mantissa << 13;  // infinity or NaN
-    } else if (exponent != 0) {
-        bits = sign | (exponent + 112) << 23 | mantissa << 13;
-    } else if (mantissa == 0) {
-        bits = sign;
-    } else {
-        // Subnormal: shift the mantissa up until its leading bit is the implicit one.
-        std::uint32_t e = 113;
-        while (!(mantissa & 0x400)) {
-            mantissa <<= 1;
-            --e;
-        }
-        bits = sign | e << 23 | (mantissa & 0x3ff) << 13;
-    }
-    return std::bit_cast<float>(bits);
+    if (!IsDecodable(format))
+        throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
+    const std::uint32_t block = RowsPerBlock(format);
+    if (firstRow > endRow || endRow > height || firstRow % block != 0 || (endRow % block != 0 && endRow != height))
+        throw std::invalid_argument("the rows to decode do not lie on the image's blocks");
+    const std::uint64_t bandBytes = StoredRowOffset(format, width, endRow) - StoredRowOffset(format, width, firstRow);
+    if (storedBytes < bandBytes)
+        throw std::invalid_argument("the image data is shorter than the rows to decode");
 }
+
+}  // namespace
 
 std::uint64_t StoredRowOffset(std::int32_t format, std::uint32_t width, std::uint32_t row)
 {
@@ -102,59 +64,47 @@ std::uint64_t StoredRowOffset(std::int32_t format, std::uint32_t width, std::uin
 void DecodeRows(std::int32_t format, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> stored,
                 std::uint32_t firstRow, std::uint32_t endRow, std::uint8_t* out, std::size_t stride)
 {
-    if (!IsDecodable(format))
-        throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
-    const std::uint32_t block = RowsPerBlock(format);
-    if (firstRow > endRow || endRow > height || firstRow % block != 0 || (endRow % block != 0 && endRow != height))
-        throw std::invalid_argument("the rows to decode do not lie on the image's blocks");
-    const std::uint64_t bandBytes = StoredRowOffset(format, width, endRow) - StoredRowOffset(format, width, firstRow);
-    if (stored.size() < bandBytes)
-        throw std::invalid_argument("the image data is shorter than the rows to decode");
+    CheckBand(format, width, height, stored.size(), firstRow, endRow);
     if (stride < std::size_t(width) * 4)
         throw std::invalid_argument("the rows to decode into are too short");
 
+    const Format known = Format(format);
     const std::uint8_t* in = stored.data();
-    const std::size_t rowPixels = width;
     const std::uint32_t rows = endRow - firstRow;
-    switch (Format(format)) {
-    case Format::Dxt1: DecodeBlocks<DecodeDxt1Row>(Facts(Format::Dxt1).bytes, width, rows, in, out, stride); return;
-    case Format::Dxt5: DecodeBlocks<DecodeDxt5Row>(Facts(Format::Dxt5).bytes, width, rows, in, out, stride); return;
-    case Format::Rgba8888:
+    const std::size_t rowBytes = std::size_t(BlockRowBytes(format, width));
+    if (const BlockRowDecoder decode = BlockDecoderFor(known)) {
+        for (std::uint32_t top = 0; top < rows; top += kBlockSide, in += rowBytes)
+            decode(in, width, std::min(kBlockSide, rows - top), out + std::size_t(top) * stride, stride);
+        return;
+    }
+    PixelRowDecoder decode = PixelDecoderFor(known);
+    if (!decode)
+        decode = WideDecodersFor(known).screen;
+    for (std::uint32_t y = 0; y < rows; ++y)
+        decode(in + y * rowBytes, width, out + y * stride);
+}
+
+void DecodeRowsFloat(std::int32_t format, std::uint32_t width, std::uint32_t height,
+                     std::span<const std::uint8_t> stored, std::uint32_t firstRow, std::uint32_t endRow, float* out,
+                     std::size_t stride)
+{
+    CheckBand(format, width, height, stored.size(), firstRow, endRow);
+    if (stride < std::size_t(width) * 4)
+        throw std::invalid_argument("the rows to decode into are too short");
+    const std::uint32_t rows = endRow - firstRow;
+    if (const FloatRowDecoder decode = WideDecodersFor(Format(format)).floats) {
+        const std::size_t rowBytes = std::size_t(BlockRowBytes(format, width));
         for (std::uint32_t y = 0; y < rows; ++y)
-            std::memcpy(out + y * stride, in + y * rowPixels * 4, rowPixels * 4);
-        return;
-    case Format::Bgra8888:
-    case Format::Bgr888: {
-        const std::size_t step = Format(format) == Format::Bgr888 ? 3 : 4;
-        for (std::uint32_t y = 0; y < rows; ++y) {
-            const std::uint8_t* p = in + y * rowPixels * step;
-            std::uint8_t* o = out + y * stride;
-            for (std::size_t x = 0; x < rowPixels; ++x, p += step, o += 4) {
-                o[0] = p[2];
-                o[1] = p[1];
-                o[2] = p[0];
-                o[3] = step == 4 ? p[3] : 255;
-            }
-        }
+            decode(stored.data() + y * rowBytes, width, out + y * stride);
         return;
     }
-    case Format::Rgba16161616F: {
-        const HalfTables& tables = Tables();
-        for (std::uint32_t y = 0; y < rows; ++y) {
-            const std::uint8_t* p = in + y * rowPixels * 8;
-            std::uint8_t* o = out + y * stride;
-            for (std::size_t x = 0; x < rowPixels; ++x, p += 8, o += 4) {
-                o[0] = tables.colour[le::ReadU16(p)];
-                o[1] = tables.colour[le::ReadU16(p + 2)];
-                o[2] = tables.colour[le::ReadU16(p + 4)];
-                o[3] = tables.alpha[le::ReadU16(p + 6)];
-            }
-        }
-        return;
+    const std::size_t rowValues = std::size_t(width) * 4;
+    std::vector<std::uint8_t> bytes(rowValues * rows);
+    DecodeRows(format, width, height, stored, firstRow, endRow, bytes.data(), rowValues);
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        const std::uint8_t* row = bytes.data() + y * rowValues;
+        std::transform(row, row + rowValues, out + y * stride, [](std::uint8_t b) { return float(b) / 255.0f; });
     }
-    default: break;
-    }
-    throw std::invalid_argument("format " + DescribeFormat(format) + " cannot be decoded");
 }
 
 std::vector<std::uint8_t> DecodeRgba8(std::int32_t format, std::uint32_t width, std::uint32_t height,
@@ -168,18 +118,9 @@ std::vector<std::uint8_t> DecodeRgba8(std::int32_t format, std::uint32_t width, 
 std::vector<float> DecodeRgbaFloat(std::int32_t format, std::uint32_t width, std::uint32_t height,
                                    std::span<const std::uint8_t> data)
 {
-    const std::size_t values = std::size_t(width) * height * 4;
-    std::vector<float> out(values);
-    if (Format(format) == Format::Rgba16161616F) {
-        if (data.size() < values * 2)
-            throw std::invalid_argument("the image data is shorter than the image");
-        for (std::size_t i = 0; i < values; ++i)
-            out[i] = HalfToFloat(le::ReadU16(data.data() + i * 2));
-        return out;
-    }
-    const std::vector<std::uint8_t> bytes = DecodeRgba8(format, width, height, data);
-    std::transform(bytes.begin(), bytes.end(), out.begin(), [](std::uint8_t b) { return float(b) / 255.0f; });
-    return out;
+    std::vector<float> pixels(std::size_t(width) * height * 4);
+    DecodeRowsFloat(format, width, height, data, 0, height, pixels.data(), std::size_t(width) * 4);
+    return pixels;
 }
 
 }  // namespace vtf

@@ -1,18 +1,10 @@
 #include "vtf/VtfFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace vtf {
 namespace {
-
-// The formats this reader names; the others read as unknown.
-constexpr std::array<Format, 18> kNamed{
-    Format::Rgba8888, Format::Abgr8888, Format::Rgb888,   Format::Bgr888,        Format::Rgb565,       Format::I8,
-    Format::Ia88,     Format::A8,       Format::Bgra8888, Format::Dxt1,          Format::Dxt3,         Format::Dxt5,
-    Format::Bgrx8888, Format::Uv88,     Format::Uvwq8888, Format::Rgba16161616F, Format::Rgba16161616, Format::Uvlx8888,
-};
 
 const FormatFacts* Decodable(std::int32_t format)
 {
@@ -31,9 +23,7 @@ std::string Hex(std::uint32_t value)
 const char* FormatName(std::int32_t format)
 {
     const FormatFacts* facts = FindFormat(format);
-    if (!facts || std::find(kNamed.begin(), kNamed.end(), facts->format) == kNamed.end())
-        return nullptr;
-    return facts->name;
+    return facts ? facts->name : nullptr;
 }
 
 std::string DescribeFormat(std::int32_t format)
@@ -47,15 +37,24 @@ std::string DescribeFormat(std::int32_t format)
 
 bool IsDecodable(std::int32_t format)
 {
-    switch (Format(format)) {
-    case Format::Rgba8888:
-    case Format::Bgr888:
-    case Format::Bgra8888:
-    case Format::Dxt1:
-    case Format::Dxt5:
-    case Format::Rgba16161616F: return true;
-    default: return false;
-    }
+    const FormatFacts* facts = FindFormat(format);
+    return facts && facts->Stored() && facts->format != Format::P8;
+}
+
+const char* WhyNotDecodable(std::int32_t format)
+{
+    const FormatFacts* facts = FindFormat(format);
+    if (!facts || IsDecodable(format))
+        return nullptr;
+    if (facts->format == Format::P8)
+        return "a paletted format that the engine never implemented";
+    return "a depth or null render format, never stored in a file";
+}
+
+bool IsFloatFormat(std::int32_t format)
+{
+    const FormatFacts* facts = FindFormat(format);
+    return facts && facts->floats;
 }
 
 std::optional<std::uint64_t> ImageBytes(std::int32_t format, std::uint32_t width, std::uint32_t height)
@@ -82,7 +81,7 @@ std::span<const FlagName> NamedFlags()
     return kFlagNames;
 }
 
-std::string DescribeFlags(std::uint32_t flags)
+std::string DescribeFlags(std::uint32_t flags, const char* separator)
 {
     if (flags == 0)
         return "none";
@@ -92,7 +91,7 @@ std::string DescribeFlags(std::uint32_t flags)
             continue;
         const char* name = FlagNameOf(bit);
         if (!text.empty())
-            text += ", ";
+            text += separator;
         text += name ? std::string(name) : Hex(bit);
     }
     return text;

@@ -276,15 +276,23 @@ private slots:
                                     << false;
         QTest::newRow("ends in the header")
             << bytes([](auto& b) { b.resize(79); }) << "the file ends inside its header: 79 of 80 bytes" << false;
-        QTest::newRow("version 7.5") << field([](auto& v) { v.minor = 5; })
-                                     << "version 7.5 is not supported; this reader reads version 7.2" << false;
+        QTest::newRow("version 7.7") << field([](auto& v) { v.minor = 7; })
+                                     << "version 7.7 is not supported; this reader reads versions 7.0 to 7.6" << false;
         QTest::newRow("version 8.2") << field([](auto& v) { v.major = 8; })
-                                     << "version 8.2 is not supported; this reader reads version 7.2" << false;
-        QTest::newRow("header size") << field([](auto& v) { v.headerSize = 96; })
-                                     << "the header size is 96 bytes, not 80" << false;
+                                     << "version 8.2 is not supported; this reader reads versions 7.0 to 7.6" << false;
+        // The header size says where the thumbnail begins.
+        QTest::newRow("header size larger")
+            << field([](auto& v) { v.headerSize = 96; })
+            << "the file is cut short: its header describes 468 bytes, the file has 452" << true;
+        QTest::newRow("header size smaller") << field([](auto& v) { v.headerSize = 72; })
+                                             << "the header size is 72 bytes, less than the 80 of version 7.2" << false;
+        QTest::newRow("header size past the end") << field([](auto& v) { v.headerSize = 453; })
+                                                  << "the file ends inside its header: 452 of 453 bytes" << false;
         QTest::newRow("no width") << field([](auto& v) { v.width = 0; }) << "the image size is 0 x 8" << true;
-        QTest::newRow("depth 2") << field([](auto& v) { v.depth = 2; })
-                                 << "the depth is 2; only flat textures (depth 1) are supported" << true;
+        QTest::newRow("depth 2 without its slices")
+            << field([](auto& v) { v.depth = 2; })
+            << "the file is cut short: its header describes 708 bytes, the file has 452" << true;
+        QTest::newRow("depth 0") << field([](auto& v) { v.depth = 0; }) << "the depth is 0" << true;
         QTest::newRow("no frames") << field([](auto& v) { v.frames = 0; }) << "the frame count is 0" << true;
         QTest::newRow("no levels") << field([](auto& v) { v.mipCount = 0; }) << "the mip count is 0" << true;
         QTest::newRow("more levels than a chain")
@@ -295,14 +303,24 @@ private slots:
         QTest::newRow("six-face mark without ENVMAP")
             << field([](auto& v) { v.firstFrame = 0xFFFF; }) << "the first frame is 65535, not below the frame count 1"
             << true;
-        QTest::newRow("format named, not read")
-            << field([](auto& v) { v.format = 14; }) << "image format DXT3 (14) is not supported" << true;
+        QTest::newRow("paletted format") << field([](auto& v) {
+            v.format = 7;
+        }) << "image format P8 (7) is not supported: a paletted format that the engine never implemented"
+                                         << true;
+        QTest::newRow("depth render format")
+            << field([](auto& v) { v.format = 31; })
+            << "image format NV_DST24 (31) is not supported: a depth or null render format, never stored in a file"
+            << true;
         QTest::newRow("format unknown") << field([](auto& v) { v.format = 99; }) << "image format 99 is unknown"
                                         << true;
         QTest::newRow("negative format") << field([](auto& v) { v.format = -1; }) << "image format -1 is unknown"
                                          << true;
         QTest::newRow("thumbnail format")
-            << field([](auto& v) { v.thumbnailFormat = 2; }) << "thumbnail format RGB888 (2) is not supported" << true;
+            << field([](auto& v) { v.thumbnailFormat = 36; })
+            << "thumbnail format NV_NULL (36) is not supported: a depth or null render format, never stored in a file"
+            << true;
+        QTest::newRow("thumbnail format unknown")
+            << field([](auto& v) { v.thumbnailFormat = 40; }) << "thumbnail format 40 is unknown" << true;
         QTest::newRow("thumbnail without size")
             << field([](auto& v) { v.thumbnailHeight = 0; }) << "the thumbnail size is 8 x 0" << true;
         QTest::newRow("size without thumbnail")
@@ -478,7 +496,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 0, 10, out.data(), 39));
         block.pop_back();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(13, 10, 10, block, 0, 10, out.data(), 40));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(14, 4, 4, block, 0, 4, out.data(), 16));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vtf::DecodeRows(7, 4, 4, block, 0, 4, out.data(), 16));
     }
 
     void halfFloats_data()
@@ -509,7 +527,9 @@ private slots:
     {
         QCOMPARE(QString::fromStdString(vtf::DescribeFormat(14)), QString("DXT3 (14)"));
         QCOMPARE(QString::fromStdString(vtf::DescribeFormat(24)), QString("RGBA16161616F (24)"));
-        QCOMPARE(QString::fromStdString(vtf::DescribeFormat(7)), QString("unknown format 7"));
+        QCOMPARE(QString::fromStdString(vtf::DescribeFormat(7)), QString("P8 (7)"));
+        QCOMPARE(QString::fromStdString(vtf::DescribeFormat(38)), QString("ATI1N (38)"));
+        QCOMPARE(QString::fromStdString(vtf::DescribeFormat(39)), QString("unknown format 39"));
         QCOMPARE(QString::fromStdString(vtf::DescribeFormat(-1)), QString("none"));
         QCOMPARE(QString::fromStdString(vtf::DescribeFlags(0)), QString("none"));
         QCOMPARE(QString::fromStdString(vtf::DescribeFlags(0x40004004)), QString("CLAMPS, ENVMAP, 0x40000000"));

@@ -54,8 +54,19 @@ bool IsPathTooLong(const std::filesystem::path& path, const std::error_code& err
 #endif
 }
 
+bool IsPermissionDenied(const std::error_code& error)
+{
+#ifdef _WIN32
+    if (error.category() == std::system_category() && error.value() == ERROR_ACCESS_DENIED)
+        return true;
+#endif
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
 std::string FileErrorText(const std::filesystem::path& path, const std::error_code& error)
 {
+    if (IsPermissionDenied(error))
+        return "permission denied";
     return IsPathTooLong(path, error) ? PathTooLongText(path) : error.message();
 }
 

@@ -14,8 +14,12 @@ constexpr std::size_t kMaxNameBytes = 255;
 // it, is longer than the system takes.
 bool IsPathTooLong(const std::filesystem::path& path, const std::error_code& error);
 
-// The failure of a file operation on `path`, for the user: which limit the
-// path passes when it is too long, else the system's description.
+// Whether the system refused the file operation to this user.
+bool IsPermissionDenied(const std::error_code& error);
+
+// The failure of a file operation on `path`, for the user: "permission
+// denied", which limit the path passes when it is too long, else the
+// system's description.
 std::string FileErrorText(const std::filesystem::path& path, const std::error_code& error);
 
 // The same for an error number of the C library.

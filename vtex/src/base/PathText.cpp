@@ -31,4 +31,13 @@ std::string PathToDisplay(const std::filesystem::path& path)
 #endif
 }
 
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
 }  // namespace vtex

@@ -13,4 +13,8 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // The same with "/" between folders, as messages show paths on every system.
 std::string PathToDisplay(const std::filesystem::path& path);
 
+// A name with its ASCII letters in lower case, for matching names in any
+// letter case as Windows and the engine do; other bytes stay.
+std::string LowerAscii(std::string text);
+
 }  // namespace vtex

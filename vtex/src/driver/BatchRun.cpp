@@ -4,10 +4,13 @@
 #include "base/ThreadPool.h"
 #include "driver/MemoryBudget.h"
 #include "driver/TextureJob.h"
+#include "driver/TextureRecord.h"
 #include "driver/TextureSource.h"
 #include "driver/TreeScan.h"
 #include "input/FileBytes.h"
 #include "input/ImageProbe.h"
+#include "output/FileLock.h"
+#include "output/OutputCommit.h"
 #include "output/VmtWriter.h"
 #include "vtex/CompileError.h"
 #include "vtex/OutputPlacement.h"
@@ -102,15 +105,23 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
 {
     std::vector<Entry> entries;
     std::set<std::filesystem::path> seen;
-    auto add = [&](const std::filesystem::path& input, std::string display) {
+    // The entry made, or none for an input named twice (one texture).
+    auto add = [&](const std::filesystem::path& input, std::string display) -> Entry* {
         std::error_code error;
         const std::filesystem::path key = std::filesystem::absolute(input, error).lexically_normal();
         if (!seen.insert(key).second)
-            return;  // named twice: one texture
+            return nullptr;
         Entry entry;
         entry.input = input;
         entry.display = std::move(display);
         entries.push_back(std::move(entry));
+        return &entries.back();
+    };
+    auto fail = [](Entry* entry, FailureText failure) {
+        if (entry) {
+            entry->outcome = Outcome::Failed;
+            entry->failure = std::move(failure);
+        }
     };
     for (const auto& name : command.textures) {
         const std::filesystem::path path = PathFromUtf8(name);
@@ -120,25 +131,19 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
             continue;
         }
         if (!command.recursive) {
-            add(path, name);
-            entries.back().outcome = Outcome::Failed;
-            entries.back().failure = FailureText{{}, "a folder; -r compiles every texture below it"};
+            fail(add(path, name), FailureText{{}, "a folder; -r compiles every texture below it"});
             continue;
         }
         const TreeScan scan = ScanTree(path);
         for (const auto& note : scan.notes)
             out << "vtex: " << note << std::endl;
-        for (const auto& texture : scan.textures)
-            add(texture.input, texture.display);
+        for (const auto& texture : scan.textures) {
+            Entry* entry = add(texture.input, texture.display);
+            if (!texture.failure.empty())
+                fail(entry, FailureText{texture.input, texture.failure});
+        }
     }
     return entries;
-}
-
-std::filesystem::file_time_type ModifiedOrMax(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(file, error);
-    return error ? std::filesystem::file_time_type::max() : time;
 }
 
 bool MaterialSays(const std::filesystem::path& vmt, const std::string& text)
@@ -151,26 +156,20 @@ bool MaterialSays(const std::filesystem::path& vmt, const std::string& text)
     }
 }
 
+// Only what the texture's record vouches for is up to date; when in doubt, it
+// is compiled.
 bool IsUpToDate(const Entry& entry, const CommandLine& command)
 {
-    std::error_code error;
-    const auto built = std::filesystem::last_write_time(entry.place.vtf, error);
-    if (error)
+    if (!RecordVouchesFor(entry.place.vtf, CurrentInputs(entry.source)))
         return false;
-    std::vector<std::filesystem::path> inputs = entry.source.images;
-    if (entry.source.options.fileFound)
-        inputs.push_back(entry.source.optionsFile);
-    for (const auto& input : inputs) {
-        if (ModifiedOrMax(input) >= built)
-            return false;
-    }
     return !command.shader ||
            MaterialSays(entry.place.vmt, MaterialText(*command.shader, entry.place.materialName, command.parameters));
 }
 
-// What a texture holds at its peak: every image's level 0, the file of one
-// being read and one mip chain being encoded. An image whose size cannot be
-// told counts as small; it fails as soon as it is read.
+// What a texture holds at its peak: every image's level 0 (a cube map's
+// sphere map too), the file of one being read and one mip chain being
+// encoded. An image whose size cannot be told counts as small; it fails as
+// soon as it is read.
 std::uint64_t EstimateMemory(const TextureSource& source)
 {
     const auto dimensions = ProbeImage(source.images.front());
@@ -178,7 +177,10 @@ std::uint64_t EstimateMemory(const TextureSource& source)
         return 0;
     const std::uint64_t image =
         std::uint64_t(dimensions->width) * std::uint64_t(dimensions->height) * 4 * (dimensions->hdr ? 4 : 1);
-    return image * (2 * std::uint64_t(source.images.size()) + 1);
+    // A .vtf source may hold several images; a cube map gets its sphere map.
+    const std::uint64_t images = std::uint64_t(source.images.size()) * std::uint64_t(dimensions->images) +
+                                 (source.kind == TextureKind::CubeMap ? 1 : 0);
+    return image * (2 * images + 1);
 }
 
 // Everything but the compile itself: what the texture is made of, where it
@@ -190,9 +192,10 @@ void Prepare(Entry& entry, const CommandLine& command)
         CheckMaterialName(entry.place, command, entry.input);
         entry.source = ResolveTexture(entry.input);
         CheckStrict(entry.source, command);
-        if (!command.force && IsUpToDate(entry, command))
+        if (!command.force && IsUpToDate(entry, command)) {
             entry.outcome = Outcome::UpToDate;
-        else
+            RemoveAbandonedLock(OutputLockFile(entry.place.vtf));  // nothing else will, it is not written
+        } else
             entry.memory = EstimateMemory(entry.source);
     } catch (...) {
         entry.outcome = Outcome::Failed;
@@ -200,14 +203,15 @@ void Prepare(Entry& entry, const CommandLine& command)
     }
 }
 
-// Two textures that would write one file: the later one fails.
+// Two textures that would write one file: the later one fails. Names that
+// differ only in letter case are one file on Windows and in the engine.
 void RefuseSharedOutputs(std::vector<Entry>& entries)
 {
-    std::map<std::filesystem::path, const Entry*> writers;
+    std::map<std::string, const Entry*> writers;
     for (auto& entry : entries) {
         if (entry.outcome == Outcome::Failed)
             continue;
-        const auto [first, added] = writers.emplace(entry.place.vtf, &entry);
+        const auto [first, added] = writers.emplace(LowerAscii(PathToUtf8(entry.place.vtf)), &entry);
         if (added)
             continue;
         entry.outcome = Outcome::Failed;

@@ -1,6 +1,7 @@
 #include "driver/TextureJob.h"
 
 #include "base/PathText.h"
+#include "driver/TextureRecord.h"
 #include "input/CompileOptions.h"
 #include "input/ImageLoader.h"
 #include "output/AtomicFile.h"
@@ -49,32 +50,36 @@ std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& poo
 {
     std::vector<LoadedImage> images;
     for (const auto& file : source.images) {
-        LoadedImage image = LoadImageFile(file, &pool);
-        if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
-            throw CompileError(
-                file, "the image is " + SizeText(image.Width(), image.Height()) + "; a cube map face must be square");
-        if (!images.empty()) {
-            const LoadedImage& first = images.front();
-            const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
-            if (image.Width() != first.Width() || image.Height() != first.Height())
+        for (LoadedImage& image : LoadSourceImages(file, &pool)) {
+            if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
                 throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
-                                             ", but the first " + what + " is " +
-                                             SizeText(first.Width(), first.Height()));
-            if (image.IsHdr() != first.IsHdr())
-                throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
-                                             what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
+                                             "; a cube map face must be square");
+            if (!images.empty()) {
+                const LoadedImage& first = images.front();
+                const char* what = source.kind == TextureKind::CubeMap ? "face" : "frame";
+                if (image.Width() != first.Width() || image.Height() != first.Height())
+                    throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
+                                                 ", but the first " + what + " is " +
+                                                 SizeText(first.Width(), first.Height()));
+                if (image.IsHdr() != first.IsHdr())
+                    throw CompileError(file, std::string("HDR and 8-bit images cannot make one texture; the first ") +
+                                                 what + " is " + (first.IsHdr() ? "HDR" : "8-bit"));
+            }
+            images.push_back(std::move(image));
         }
-        images.push_back(std::move(image));
     }
     return images;
 }
 
-std::string ImageCountText(const TextureSource& source)
+std::string ImageCountText(const TextureSource& source, std::size_t images)
 {
     switch (source.kind) {
     case TextureKind::Image: return "";
-    case TextureKind::Animation: return ", " + std::to_string(source.images.size()) + " frames";
-    case TextureKind::CubeMap: return ", cube map of 6 faces";
+    case TextureKind::Animation: return ", " + std::to_string(images) + " frames";
+    case TextureKind::CubeMap:
+        return images > 6 ? ", cube map of 6 faces and the sphere map made from them, " + std::to_string(images / 6) +
+                                " frames"
+                          : ", cube map of 6 faces and the sphere map made from them";
     }
     return "";
 }
@@ -152,29 +157,42 @@ void PrintWarnings(const TextureSource& source, std::ostream& err)
 {
     for (const auto& warning : source.options.warnings)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << warning << std::endl;
+    for (const auto& conflict : source.options.conflicts)
+        err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << conflict << std::endl;
     for (const auto& note : source.notes)
         err << "vtex: warning: " << PathToUtf8(source.optionsFile) << ": " << note << std::endl;
 }
 
 void CheckStrict(const TextureSource& source, const CommandLine& command)
 {
+    if (!command.strict)
+        return;
     const std::size_t count = source.options.warnings.size();
-    if (command.strict && count > 0)
+    if (count > 0)
         throw CompileError(source.optionsFile, std::to_string(count) + (count == 1 ? " line is" : " lines are") +
                                                    " not understood, and -strict makes that an error");
+    const std::size_t conflicts = source.options.conflicts.size();
+    if (conflicts > 0)
+        throw CompileError(source.optionsFile,
+                           std::to_string(conflicts) +
+                               (conflicts == 1 ? " pair of options conflicts" : " pairs of options conflict") +
+                               ", and -strict makes that an error");
 }
 
 void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
                          ThreadPool& pool, std::ostream& details)
 {
     const CompileOptions& options = source.options;
+    std::vector<FileIdentity> imageIdentities;  // before they are read: what the record may vouch for
+    for (const auto& image : source.images)
+        imageIdentities.push_back(IdentityOf(image));
     std::vector<LoadedImage> images = LoadImages(source, pool);
     AlphaKind alpha = AlphaKind::Opaque;
     for (const auto& image : images)
         alpha = std::max(alpha, image.alpha);
     const LoadedImage& first = images.front();
     details << "  image:    " << first.formatName << ", " << first.Width() << " x " << first.Height() << ", "
-            << AlphaName(first, alpha) << ImageCountText(source) << std::endl;
+            << AlphaName(first, alpha) << ImageCountText(source, images.size()) << std::endl;
     if (!options.fileFound)
         details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
     else
@@ -200,7 +218,10 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details);
+    const TextureInputs inputs = InputsOf(source, imageIdentities);
+    const std::string doubt = DoubtAbout(inputs, source.readStart);
+    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
+                  [&] { WriteTextureRecord(place.vtf, inputs, doubt); });
     details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
     if (vmtFile)
         details << "  wrote     " << Quoted(place.vmt) << " ($basetexture \"" << place.materialName << "\")"

@@ -22,7 +22,8 @@ namespace vtex {
 void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, const CommandLine& command,
                          ThreadPool& pool, std::ostream& details);
 
-// Fails when -strict is given and the options file held anything not understood.
+// Fails when -strict is given and the options file held anything not
+// understood, or options that conflict.
 void CheckStrict(const TextureSource& source, const CommandLine& command);
 
 // A texture whose material name a material file cannot hold (a folder's name
@@ -35,7 +36,7 @@ public:
 // Throws UnfitMaterialName when -shader asks for a material that cannot name the texture.
 void CheckMaterialName(const OutputPlace& place, const CommandLine& command, const std::filesystem::path& texture);
 
-// The options file's warnings, one line each, naming the file.
+// The options file's warnings and conflicts, one line each, naming the file.
 void PrintWarnings(const TextureSource& source, std::ostream& err);
 
 // The failure being handled, as the file it concerns (or `fallback`) and the message.

@@ -1,13 +1,16 @@
 #include "input/CompileOptions.h"
 
+#include "base/FileError.h"
 #include "base/PathText.h"
 #include "input/FileBytes.h"
+#include "vtex/CompileError.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -266,6 +269,52 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool& cutShort)
     return out;
 }
 
+// Takes the first line off the text: up to a line feed, a carriage return
+// followed by one, or a carriage return alone (as older Mac editors end lines).
+std::string_view NextLine(std::string_view& text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+        text = {};
+    else
+        text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+    return line;
+}
+
+bool IsFrameKey(const Key& key)
+{
+    const auto* number = std::get_if<Number<int>>(&key.target);
+    return number && (number->member == &CompileSettings::startFrame || number->member == &CompileSettings::endFrame);
+}
+
+// Options that ask for opposite things; the first of each pair wins and the
+// other is turned off, so that the texture's flags and levels agree.
+struct Conflict {
+    bool CompileSettings::*winner;
+    const char* winnerName;
+    bool CompileSettings::*loser;
+    const char* loserName;
+};
+const Conflict kConflicts[] = {
+    {&CompileSettings::nomip, "nomip", &CompileSettings::allmips, "allmips"},
+    {&CompileSettings::nocompress, "nocompress", &CompileSettings::dxt5, "dxt5"},
+    // The more particular kind of bump map.
+    {&CompileSettings::ssbump, "ssbump", &CompileSettings::normal, "normal"},
+};
+
+void ResolveConflicts(CompileOptions& options)
+{
+    CompileSettings& settings = options.settings;
+    for (const Conflict& conflict : kConflicts) {
+        if (!(settings.*conflict.winner && settings.*conflict.loser))
+            continue;
+        settings.*conflict.loser = false;
+        options.conflicts.push_back(std::string(conflict.winnerName) + " and " + conflict.loserName + " conflict: " +
+                                    conflict.winnerName + " wins, " + conflict.loserName + " is left out");
+    }
+}
+
 std::string FormatNumber(double value)
 {
     char text[32];
@@ -294,11 +343,7 @@ CompileOptions ParseCompileOptions(std::string_view text)
     std::vector<Token> tokens;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        const std::string_view line = NextLine(text);
         ++lineNumber;
 
         auto warn = [&](const std::string& why) {
@@ -319,10 +364,14 @@ CompileOptions ParseCompileOptions(std::string_view text)
                 continue;
             }
             const std::string problem = Apply(*key, value, options.settings);
-            if (!problem.empty())
-                warn(problem);
+            if (problem.empty())
+                continue;
+            warn(problem);
+            if (IsFrameKey(*key))
+                options.frameWarnings.push_back(options.warnings.back());
         }
     }
+    ResolveConflicts(options);
     if (cutShort)
         options.warnings.push_back("line " + std::to_string(lineNumber) +
                                    ": the file is UTF-16 and ends in the middle of a character");
@@ -338,10 +387,44 @@ std::filesystem::path OptionsFileFor(const std::filesystem::path& texture)
 CompileOptions ReadCompileOptions(const std::filesystem::path& optionsFile)
 {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(optionsFile, error)))
+    const auto status = std::filesystem::symlink_status(optionsFile, error);
+    // Only a file that is surely not there (a name too long included) means
+    // no flags; one that cannot be looked at (in a folder this user may not
+    // enter) is an error.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory &&
+        !IsPathTooLong(optionsFile, error))
+        throw CompileError(optionsFile, "cannot read the file: " + FileErrorText(optionsFile, error));
+    if (!std::filesystem::exists(status))
         return {};
     const FileBytes bytes = ReadFileBytes(optionsFile, kMaxOptionsFileSize);
     return ParseCompileOptions(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
+}
+
+std::string ExactSettingsText(const CompileSettings& settings)
+{
+    std::string text;
+    for (const auto& key : kKeys) {
+        if (key.otherSpelling)
+            continue;
+        text += key.name;
+        text += '=';
+        text += std::visit(Overloaded{
+                               [&](bool CompileSettings::*flag) { return std::string(settings.*flag ? "1" : "0"); },
+                               [&](const Number<int>& number) { return std::to_string(settings.*(number.member)); },
+                               [&](const Number<float>& number) {
+                                   // The float's bits: every value apart, whatever printing would round.
+                                   std::uint32_t bits = 0;
+                                   const float value = settings.*(number.member);
+                                   std::memcpy(&bits, &value, sizeof bits);
+                                   char hex[16];
+                                   std::snprintf(hex, sizeof hex, "%08x", unsigned(bits));
+                                   return std::string(hex);
+                               },
+                           },
+                           key.target);
+        text += ' ';
+    }
+    return text;
 }
 
 std::string DescribeSettings(const CompileSettings& settings)

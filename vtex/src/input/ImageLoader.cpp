@@ -5,6 +5,7 @@
 #include "input/PixelDataCheck.h"
 #include "input/StbImage.h"
 #include "input/TgaBands.h"
+#include "input/VtfSource.h"
 #include "vtex/CompileError.h"
 
 #include <stb/stb_image.h>
@@ -63,6 +64,14 @@ bool IsValidTextureSide(long long side)
     return side >= 1 && side <= kMaxTextureSide && (side & (side - 1)) == 0;
 }
 
+void CheckTextureSides(long long width, long long height)
+{
+    if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
+        throw std::runtime_error("the image is " + SizeText(width, height) +
+                                 "; width and height must each be a power of two from 1 to " +
+                                 std::to_string(kMaxTextureSide));
+}
+
 AlphaKind ClassifyAlpha(const RgbaImage& image)
 {
     const std::uint8_t* p = image.pixels.get();
@@ -89,14 +98,6 @@ struct DecodedPixels {
     bool rightToLeft = false;
 };
 
-void CheckSides(long long width, long long height)
-{
-    if (!IsValidTextureSide(width) || !IsValidTextureSide(height))
-        throw std::runtime_error("the image is " + SizeText(width, height) +
-                                 "; width and height must each be a power of two from 1 to " +
-                                 std::to_string(kMaxTextureSide));
-}
-
 std::runtime_error Unreadable()
 {
     return std::runtime_error(std::string("not an image that can be read (") + stbi_failure_reason() + ")");
@@ -121,7 +122,7 @@ void CheckHeader(const std::uint8_t* data, std::size_t size, int& width, int& he
     long long side = 0;
     if (!ReadHeader(data, size, width, side))
         throw Unreadable();
-    CheckSides(width, side);
+    CheckTextureSides(width, side);
     height = int(side);
 }
 
@@ -148,7 +149,7 @@ DecodedPixels DecodePixels(const std::uint8_t* data, std::size_t size)
             throw truncated();  // cut inside its header
         throw Unreadable();
     }
-    CheckSides(width, height);
+    CheckTextureSides(width, height);
     const PixelDataLayout layout = InspectPixelData(format, data, size);
     if (layout.problem)
         throw std::runtime_error(layout.problem);
@@ -252,10 +253,20 @@ std::optional<LoadedImage> LoadTgaBands(const std::filesystem::path& file, Threa
         pool ? *pool : single);
 }
 
+// Whether a file begins as a texture file does.
+bool BeginsAsVtf(const std::filesystem::path& file)
+{
+    std::uint8_t head[sizeof vtf::kSignature] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(head), sizeof head) && LooksLikeVtf(head, sizeof head);
+}
+
 }  // namespace
 
 LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* pool)
 {
+    if (LooksLikeVtf(data, size))
+        return std::move(DecodeVtfImages(data, size, pool, true).front());
     if (LooksLikePfm(data, size))
         return DecodeHdr(data, size);
     if (const auto tga =
@@ -274,6 +285,9 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* 
 LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
 {
     try {
+        // A texture file is read an image at a time: here, its first.
+        if (BeginsAsVtf(file))
+            return std::move(LoadVtfImages(file, pool, true).front());
         // The common large texture, an uncompressed TGA, is read in bands
         // straight into the image, on all threads.
         if (auto loaded = LoadTgaBands(file, pool))
@@ -293,6 +307,15 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
     } catch (const std::exception& e) {
         throw CompileError(file, e.what());
     }
+}
+
+std::vector<LoadedImage> LoadSourceImages(const std::filesystem::path& file, ThreadPool* pool)
+{
+    if (IsVtfFile(file))
+        return LoadVtfImages(file, pool);
+    std::vector<LoadedImage> images;
+    images.push_back(LoadImageFile(file, pool));
+    return images;
 }
 
 }  // namespace vtex

@@ -1,6 +1,8 @@
 #include "input/ImageProbe.h"
 
 #include "input/PfmDecoder.h"
+#include "input/VtfSource.h"
+#include "vtex/CompileError.h"
 
 #include <stb/stb_image.h>
 
@@ -12,6 +14,14 @@ namespace vtex {
 
 std::optional<ImageDimensions> ProbeImage(const std::filesystem::path& file)
 {
+    if (IsVtfFile(file)) {
+        try {
+            const VtfSourceShape shape = ProbeVtfSource(file);
+            return ImageDimensions{shape.width, shape.height, shape.hdr, shape.Images()};
+        } catch (const CompileError&) {
+            return std::nullopt;
+        }
+    }
     // Every header the compiler reads (a PNG's first chunk included) fits well within this.
     constexpr std::size_t kHeaderBytes = 4096;
     std::ifstream in(file, std::ios::binary);

@@ -9,6 +9,7 @@ struct ImageDimensions {
     int width = 0;
     int height = 0;
     bool hdr = false;
+    int images = 1;  // a texture file's frames and faces
 };
 
 // The size that an image file announces in its first bytes, without decoding

@@ -16,13 +16,13 @@ namespace {
 
 constexpr float kLargestHalf = 65504.0f;
 
+// White space as the format's text header takes it.
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Reads the header's fields, each ended by white space; the last one by
-// exactly one character, after which the pixels begin.
+// Reads the header's fields, each ended by white space.
 class HeaderReader {
 public:
     HeaderReader(const std::uint8_t* data, std::size_t size)
@@ -42,7 +42,8 @@ public:
         return text_.substr(start, position_ - start);
     }
 
-    std::size_t PixelsStart() const { return position_ + 1; }  // after the one white-space character
+    // Where the white space after the last field read begins.
+    std::size_t Position() const { return position_; }
 
 private:
     std::string_view text_;
@@ -107,11 +108,24 @@ FloatImage DecodePfm(const std::uint8_t* data, std::size_t size)
     if (!(std::abs(scale) > 0.0f) || !std::isfinite(scale))
         throw std::runtime_error("the PFM header's scale must be a number other than 0");
 
-    const std::size_t start = header.PixelsStart();
+    // The pixels fill the rest of the file. The white space before them is
+    // one line end as a rule, but Windows tools write CR LF: that the
+    // pixels end the file tells where they begin, whatever their first bytes.
+    const std::size_t afterScale = header.Position();
     const std::size_t rowFloats = std::size_t(width) * std::size_t(channels);
     const std::size_t pixelBytes = rowFloats * std::size_t(height) * 4;
-    if (size < start || size - start < pixelBytes)
+    const std::size_t start = size > pixelBytes ? size - pixelBytes : 0;
+    // A CR LF is one line end: pixels that would begin at its LF are one byte short.
+    const bool splitsLineEnd = start > afterScale && data[start - 1] == '\r' && data[start] == '\n';
+    if (start <= afterScale || splitsLineEnd)
         throw std::runtime_error("the PFM file is truncated: its pixel data ends early");
+    for (std::size_t i = afterScale; i < start; ++i) {
+        if (!IsSpace(char(data[i])))
+            throw std::runtime_error("the PFM file's pixel data does not fit its header: the header is followed by " +
+                                     std::to_string(size - afterScale - 1) + " bytes, and " + std::to_string(width) +
+                                     " x " + std::to_string(height) + " x " + std::to_string(channels) +
+                                     " floats take " + std::to_string(pixelBytes));
+    }
 
     const bool littleEndian = scale < 0.0f;
     const float factor = std::abs(scale);

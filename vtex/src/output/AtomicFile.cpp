@@ -212,7 +212,8 @@ std::filesystem::path HiddenFileBeside(const std::filesystem::path& file, std::s
     return file.parent_path() / PathFromUtf8(HiddenPrefix(PathToUtf8(file.filename())) + std::string(suffix));
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target))
+AtomicFile::AtomicFile(std::filesystem::path target, Durability durability)
+    : target_(std::move(target)), durability_(durability)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = HiddenFileBeside(target_, std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" +
@@ -334,7 +335,7 @@ void AtomicFile::Commit()
 #endif
     // An error the early flush met is not reported again by the next one.
     const int earlyError = FinishEarlyFlush();
-    const bool flushed = earlyError == 0 && FlushDescriptor(descriptor_);
+    const bool flushed = earlyError == 0 && (durability_ == Durability::Unflushed || FlushDescriptor(descriptor_));
     const int flushError = earlyError != 0 ? earlyError : errno;
     const int closed = CloseDescriptor(descriptor_);
     descriptor_ = -1;

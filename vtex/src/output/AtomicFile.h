@@ -15,7 +15,12 @@ namespace vtex {
 // A run killed outright leaves it behind for RemoveStaleTemporaries.
 class AtomicFile {
 public:
-    explicit AtomicFile(std::filesystem::path target);  // throws CompileError naming the target
+    // Whether Commit flushes the content to disk first: a file whose loss in
+    // a crash of the system costs nothing may skip it.
+    enum class Durability { Flushed, Unflushed };
+
+    explicit AtomicFile(std::filesystem::path target,
+                        Durability durability = Durability::Flushed);  // throws CompileError naming the target
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -35,9 +40,9 @@ public:
     // not: a folder has its name, or the file is read-only.
     void CheckReplaceable() const;
 
-    // Flushes the content to disk and puts it in the target's place, with the
-    // old file's permissions; a new file gets the default ones. Throws
-    // CompileError.
+    // Flushes the content to disk (unless Unflushed) and puts it in the
+    // target's place, with the old file's permissions; a new file gets the
+    // default ones. Throws CompileError.
     void Commit();
 
     const std::filesystem::path& Target() const { return target_; }
@@ -51,6 +56,7 @@ private:
     int descriptor_ = -1;
     int cleanupSlot_ = -1;
     bool committed_ = false;
+    Durability durability_;
     std::thread earlyFlush_;
     int earlyFlushError_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "output/FileLock.h"
 
 #include "base/FileError.h"
+#include "base/PathText.h"
 #include "vtex/CompileError.h"
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #ifdef _WIN32
@@ -67,12 +70,38 @@ FileLock::FileLock(std::filesystem::path lockFile, const std::function<void()>& 
     }
 }
 
-FileLock::~FileLock()
+namespace {
+
+void RemoveAndLetGo(HANDLE handle)
 {
     FILE_DISPOSITION_INFO remove{};
     remove.DeleteFile = TRUE;
-    SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
-    CloseHandle(handle_);  // lets the lock go
+    SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
+    CloseHandle(handle);  // lets the lock go
+}
+
+}  // namespace
+
+FileLock::~FileLock()
+{
+    RemoveAndLetGo(handle_);
+}
+
+void RemoveAbandonedLock(const std::filesystem::path& lockFile)
+{
+    HANDLE handle = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    OVERLAPPED whole{};
+    FILE_STANDARD_INFO info{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole) &&
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) && !info.DeletePending) {
+        RemoveAndLetGo(handle);
+        return;
+    }
+    CloseHandle(handle);
 }
 
 #else
@@ -131,6 +160,34 @@ FileLock::~FileLock()
     close(descriptor_);  // lets the lock go
 }
 
+void RemoveAbandonedLock(const std::filesystem::path& lockFile)
+{
+    const int descriptor = open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return;
+    // Held, it is a live run's; no longer the file of that name, it is gone already.
+    if (Flock(descriptor, LOCK_EX | LOCK_NB) == 0 && SameFile(descriptor, lockFile))
+        unlink(lockFile.c_str());
+    close(descriptor);
+}
+
 #endif
+
+void RemoveAbandonedLocks(const std::filesystem::path& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> listed;
+    {
+        const std::lock_guard lock(mutex);
+        if (!listed.insert(folder).second)
+            return;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = PathToUtf8(it->path().filename());
+        if (name.size() > kLockFileSuffix.size() && name.front() == '.' && name.ends_with(kLockFileSuffix))
+            RemoveAbandonedLock(it->path());
+    }
+}
 
 }  // namespace vtex

@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace vtex {
+
+// Lock files are hidden files ".NAME" + this.
+inline constexpr std::string_view kLockFileSuffix = ".vtex.lock";
 
 // An exclusive lock that processes and threads take in turn, on a hidden lock
 // file that exists only while the lock is held or awaited. The system lets it
@@ -27,5 +31,16 @@ private:
     int descriptor_ = -1;
 #endif
 };
+
+// Removes a lock file that no one holds or awaits: what a killed run left.
+// Takes the lock as a holder would, but neither waits nor makes the file, and
+// lets it go as a holder does, so that a run that opened the file meanwhile
+// starts over on a new one.
+void RemoveAbandonedLock(const std::filesystem::path& lockFile);
+
+// The same for every lock file (".NAME.vtex.lock") in a folder, each folder
+// listed once per run: a run that writes into a folder clears what killed
+// runs left there, for textures it does not write too.
+void RemoveAbandonedLocks(const std::filesystem::path& folder);
 
 }  // namespace vtex

@@ -9,10 +9,10 @@ namespace vtex {
 
 std::filesystem::path OutputLockFile(const std::filesystem::path& output)
 {
-    return HiddenFileBeside(std::filesystem::path(output).replace_extension(), ".vtex.lock");
+    return HiddenFileBeside(std::filesystem::path(output).replace_extension(), kLockFileSuffix);
 }
 
-void CommitOutputs(const std::vector<AtomicFile*>& given, std::ostream& out)
+void CommitOutputs(const std::vector<AtomicFile*>& given, std::ostream& out, const std::function<void()>& afterwards)
 {
     std::vector<AtomicFile*> files;
     std::copy_if(given.begin(), given.end(), std::back_inserter(files), [](AtomicFile* file) { return file; });
@@ -23,14 +23,18 @@ void CommitOutputs(const std::vector<AtomicFile*>& given, std::ostream& out)
         out << "  waiting   for another run writing \"" << PathToUtf8(std::filesystem::path(first).replace_extension())
             << "\" to finish" << std::endl;
     });
-    for (AtomicFile* file : files)
+    for (AtomicFile* file : files) {
         RemoveStaleTemporaries(file->Target());
+        RemoveAbandonedLocks(file->Target().has_parent_path() ? file->Target().parent_path() : ".");
+    }
     for (AtomicFile* file : files)
         file->CheckReplaceable();
     for (AtomicFile* file : files)
         file->Commit();
     for (AtomicFile* file : files)
         FlushFolder(file->Target().parent_path());
+    if (afterwards)
+        afterwards();
 }
 
 }  // namespace vtex

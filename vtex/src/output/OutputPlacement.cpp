@@ -5,18 +5,11 @@
 #include "vtex/CompileError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <vector>
 
 namespace vtex {
 namespace {
-
-std::string LowerAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // The "materials" folder beside materialsrc. Where one exists already under
 // another letter case (on a file system that tells them apart), use that one.

@@ -12,13 +12,15 @@ namespace {
 
 using Histogram = std::array<std::size_t, 256>;
 
-// The smallest alpha byte that passes.
+// The smallest alpha byte that passes: threshold x 255 rounded up. The
+// threshold comes as a float, a little off the decimal written (0.6 is stored
+// as 0.6000000238...); the allowance takes that back (it is under 1.6e-5 at
+// 255) without ever passing a byte below a threshold of up to five decimals
+// (whose x 255 lies at least 5e-5 off a whole number).
 int PassingByte(float threshold)
 {
-    int byte = 0;
-    while (byte < 255 && byte < double(threshold) * 255.0 - 1e-9)
-        ++byte;
-    return byte;
+    constexpr double kFloatAllowance = 3e-5;
+    return int(std::clamp(std::ceil(double(threshold) * 255.0 - kFloatAllowance), 0.0, 255.0));
 }
 
 Histogram AlphaHistogram(const RgbaImage& image)

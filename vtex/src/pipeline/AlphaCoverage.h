@@ -8,8 +8,8 @@
 
 namespace vtex {
 
-// The share of texels whose alpha passes an alpha test: alpha / 255 at least
-// the threshold.
+// The share of texels whose alpha passes an alpha test: alpha at least
+// threshold x 255 rounded up to a whole number (at 0.6, 153 and above).
 double AlphaTestCoverage(const RgbaImage& image, float threshold);
 
 // Changes the alpha of every level below the first so that the share of

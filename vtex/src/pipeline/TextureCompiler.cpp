@@ -4,6 +4,7 @@
 #include "pipeline/AlphaCoverage.h"
 #include "pipeline/HalfFloat.h"
 #include "pipeline/MipChain.h"
+#include "pipeline/SphereMap.h"
 #include "vtex/ColorSpace.h"
 #include "vtf/FlagTable.h"
 #include "vtf/HeaderConstants.h"
@@ -16,7 +17,9 @@ namespace vtex {
 namespace {
 
 constexpr int kThumbnailSide = 16;
-constexpr int kCubeFaces = 6;
+constexpr std::size_t kCubeFaces = 6;
+// A cube map of version 7.2 stores a sphere map after the six faces.
+constexpr std::size_t kStoredCubeFaces = 7;
 
 vtf::Format ChooseFormat(bool hdr, AlphaKind alpha, const CompileSettings& settings)
 {
@@ -95,7 +98,7 @@ MipSettings ChooseMipSettings(const CompileSettings& settings, int faces)
     MipSettings mips;
     mips.filter = settings.nonice || settings.normal ? MipFilter::Box : MipFilter::Lanczos3;
     // Cube faces meet other faces at every edge, never their own far side.
-    const bool cube = faces == kCubeFaces;
+    const bool cube = std::size_t(faces) == kCubeFaces;
     mips.edgeS = (settings.clamps || settings.skybox || cube) ? EdgeMode::Clamp : EdgeMode::Wrap;
     mips.edgeT = (settings.clampt || settings.skybox || cube) ? EdgeMode::Clamp : EdgeMode::Wrap;
     mips.colour = settings.normal ? MipColour::Normal : settings.ssbump ? MipColour::Linear : MipColour::Srgb;
@@ -303,6 +306,36 @@ AlphaKind Widest(AlphaKind a, AlphaKind b)
     return std::max(a, b);  // Opaque < OneBit < EightBit
 }
 
+// The images with each frame's sphere map after its six faces, as a cube map
+// of version 7.2 stores them. The sphere map is made at the largest level and
+// its levels filtered from it as the faces' are.
+std::vector<LoadedImage> WithSphereMaps(std::vector<LoadedImage> faces, AlphaKind alpha, MipColour colour,
+                                        ThreadPool& pool)
+{
+    std::vector<LoadedImage> images;
+    images.reserve(faces.size() / kCubeFaces * kStoredCubeFaces);
+    for (std::size_t frame = 0; frame < faces.size(); frame += kCubeFaces) {
+        LoadedImage sphere;
+        sphere.formatName = faces[frame].formatName;
+        if (faces[frame].IsHdr()) {
+            CubeFaces<FloatImage> cube;
+            for (std::size_t face = 0; face < kCubeFaces; ++face)
+                cube[face] = &faces[frame + face].hdr;
+            sphere.hdr = MakeSphereMap(cube, pool);
+        } else {
+            CubeFaces<RgbaImage> cube;
+            for (std::size_t face = 0; face < kCubeFaces; ++face)
+                cube[face] = &faces[frame + face].image;
+            sphere.image = MakeSphereMap(cube, alpha, colour, pool);
+            sphere.alpha = alpha;
+        }
+        for (std::size_t face = 0; face < kCubeFaces; ++face)
+            images.push_back(std::move(faces[frame + face]));
+        images.push_back(std::move(sphere));
+    }
+    return images;
+}
+
 }  // namespace
 
 CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool)
@@ -338,10 +371,9 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
     header.format = ChooseFormat(hdr, alpha, settings);
     header.flags = ChooseFlags(alpha, settings);
     header.frames = std::uint16_t(images.size() / std::size_t(faces));
-    if (faces == kCubeFaces) {
-        header.flags |= vtf::flags::kEnvMap;
-        header.firstFrame = vtf::kSixFaceMark;
-    }
+    const bool cube = std::size_t(faces) == kCubeFaces;
+    if (cube)
+        header.flags |= vtf::flags::kEnvMap;  // first frame 0: the engine does not read it for a cube map
     header.bumpScale = settings.bumpScale;
     header.mipCount = std::uint8_t(plan.stored);
 
@@ -358,7 +390,11 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
 
     header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
     header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
-    sink.Start(header, faces);
+    // The thumbnail and the reflectivity are the faces'; the sphere map only
+    // shows them again.
+    if (cube)
+        images = WithSphereMaps(std::move(images), alpha, mips.colour, pool);
+    sink.Start(header, cube ? int(kStoredCubeFaces) : faces);
 
     for (std::size_t i = 0; i < images.size(); ++i) {
         const bool first = i == 0;

@@ -20,10 +20,10 @@ struct CompiledTexture {
     std::vector<std::vector<std::uint8_t>> levels;
 };
 
-// Takes a texture's pieces as CompileTexture finishes them: first the header,
-// then the thumbnail and each image of each stored level (level 0 the
-// largest; image counts frame * faces + face) in no set order, though the
-// images of one level arrive in order.
+// Takes a texture's pieces as CompileTexture finishes them: first the header
+// and the number of faces stored, then the thumbnail and each image of each
+// stored level (level 0 the largest; image counts frame * faces + face) in no
+// set order, though the images of one level arrive in order.
 class TextureSink {
 public:
     virtual ~TextureSink() = default;
@@ -37,10 +37,11 @@ public:
 CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool);
 
 // The same for the images of an animation or a cube map: frame after frame,
-// and within a frame each of its `faces` faces (6 make a cube map). The images
-// must all have one size and be all HDR or none; the texture's alpha kind is
-// the widest of theirs. The images are consumed one by one, so that only one
-// mip chain is held at a time.
+// and within a frame each of its `faces` faces (6 make a cube map, stored
+// with a seventh, the sphere map made from them). The images must all have
+// one size and be all HDR or none; the texture's alpha kind is the widest of
+// theirs. The images are consumed one by one, so that only one mip chain is
+// held at a time.
 CompiledTexture CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSettings& settings,
                                ThreadPool& pool);
 

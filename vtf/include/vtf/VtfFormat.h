@@ -12,15 +12,22 @@
 
 namespace vtf {
 
-// "DXT1", or nullptr for a number this reader does not know: it knows the
-// formats it decodes and the common ones it refuses by name.
+// "DXT1", or nullptr for a number that no format has.
 const char* FormatName(std::int32_t format);
 
-// "DXT1 (13)", "unknown format 7", "none" for -1.
+// "DXT1 (13)", "unknown format 99", "none" for -1.
 std::string DescribeFormat(std::int32_t format);
 
-// Whether this reader knows the format's layout and decodes it.
+// Whether this reader knows the format's layout and decodes it: every format
+// of the table but P8 and the depth and null render formats.
 bool IsDecodable(std::int32_t format);
+
+// Why a format that has a name is not decoded ("a paletted format that the
+// engine never implemented"), or nullptr for one that is decoded or has none.
+const char* WhyNotDecodable(std::int32_t format);
+
+// Whether the format's channels are floats in linear light (HDR).
+bool IsFloatFormat(std::int32_t format);
 
 // Bytes of one w x h image, for a decodable format; empty for any other.
 std::optional<std::uint64_t> ImageBytes(std::int32_t format, std::uint32_t width, std::uint32_t height);
@@ -31,8 +38,8 @@ std::uint32_t RowsPerBlock(std::int32_t format);
 // Every flag with a name, lowest bit first.
 std::span<const FlagName> NamedFlags();
 
-// The set flags by name, lowest bit first, separated by ", "; bits without a
-// name as hexadecimal numbers; "none" for 0.
-std::string DescribeFlags(std::uint32_t flags);
+// The set flags by name, lowest bit first, separated by `separator`; bits
+// without a name as hexadecimal numbers; "none" for 0.
+std::string DescribeFlags(std::uint32_t flags, const char* separator = ", ");
 
 }  // namespace vtf

@@ -1,6 +1,6 @@
-#include "DxtDecode.h"
+#include "decode/DxtDecode.h"
 
-#include "vtf/AlphaPalette.h"
+#include "decode/AlphaBlock.h"
 #include "vtf/ByteOrder.h"
 
 #include <algorithm>
@@ -9,13 +9,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-// The helpers below run for every block: inlined, as -O2 alone does not.
-#if defined(__GNUC__)
-#define VTF_INLINE inline __attribute__((always_inline))
-#else
-#define VTF_INLINE inline
 #endif
 
 namespace vtf {
@@ -61,23 +54,11 @@ VTF_INLINE void ColourPalette(const std::uint8_t* block, bool dxt1, std::uint32_
     }
 }
 
-// The values between and after the endpoints, each mode's divisor a constant.
-template <AlphaSteps mode>
-VTF_INLINE void AlphaValues(std::uint32_t a0, std::uint32_t a1, std::uint32_t values[8])
-{
-    for (std::uint32_t i = 2; i < 8; ++i)
-        values[i] = AlphaPaletteValue<mode>(a0, a1, i);
-}
-
-// The eight alpha values of a DXT5 alpha block.
+// The eight alpha values of a DXT5 alpha block, as pixels.
 VTF_INLINE void AlphaPalette(const std::uint8_t* block, std::uint32_t palette[8])
 {
-    const std::uint32_t a0 = block[0], a1 = block[1];
-    std::uint32_t values[8] = {a0, a1};
-    if (AlphaStepsOf(a0, a1) == AlphaSteps::Seven)
-        AlphaValues<AlphaSteps::Seven>(a0, a1, values);
-    else
-        AlphaValues<AlphaSteps::Five>(a0, a1, values);
+    std::uint32_t values[8];
+    AlphaBlockValues(block, values);
     for (int i = 0; i < 8; ++i)
         palette[i] = Pixel(0, 0, 0, values[i]);
 }
@@ -176,6 +157,29 @@ void DecodeDxt5Row(const std::uint8_t* blocks, std::uint32_t width, std::uint32_
             const std::uint32_t pixels[4] = {
                 colours[bits & 3] | alphas[a & 7], colours[(bits >> 2) & 3] | alphas[(a >> 3) & 7],
                 colours[(bits >> 4) & 3] | alphas[(a >> 6) & 7], colours[bits >> 6] | alphas[(a >> 9) & 7]};
+            Store(out + y * stride, pixels, columns);
+        }
+    }
+}
+
+void DecodeDxt3Row(const std::uint8_t* blocks, std::uint32_t width, std::uint32_t rows, std::uint8_t* out,
+                   std::size_t stride)
+{
+    for (std::uint32_t x = 0; x < width; x += 4, blocks += 16, out += 16) {
+        std::uint32_t colours[4];
+        ColourPalette(blocks + 8, false, colours);
+        for (std::uint32_t& colour : colours)
+            colour &= ~kAlphaMask;
+        const std::uint32_t columns = std::min(4u, width - x);
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            // Four 4-bit alphas, the first in the low nibble, widened by repeating them.
+            const std::uint32_t nibbles = le::ReadU16(blocks + 2 * y);
+            std::uint32_t alphas[4];
+            for (std::uint32_t i = 0; i < 4; ++i)
+                alphas[i] = Pixel(0, 0, 0, ((nibbles >> (4 * i)) & 15) * 17);
+            const std::uint32_t bits = blocks[12 + y];
+            const std::uint32_t pixels[4] = {colours[bits & 3] | alphas[0], colours[(bits >> 2) & 3] | alphas[1],
+                                             colours[(bits >> 4) & 3] | alphas[2], colours[bits >> 6] | alphas[3]};
             Store(out + y * stride, pixels, columns);
         }
     }

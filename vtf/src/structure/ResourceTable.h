@@ -1,0 +1,17 @@
+#pragma once
+
+#include "vtf/VtfFile.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vtf {
+
+// Reads the resource table of a 7.3 or later header, and the data of the
+// resources stored behind a length, each checked against a file of
+// `fileSize` bytes before it is read. Returns the reason to refuse, or empty.
+std::string ReadResources(const Header& header, std::uint64_t fileSize, const ReadAt& read,
+                          std::vector<Resource>& resources);
+
+}  // namespace vtf
