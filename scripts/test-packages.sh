@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Tests what users install, as they get it. The Debian package (made by
-# scripts/package.sh) goes into a fresh minimal Debian 12 root, made by
+# Tests what users install, as they get it, both made by scripts/package.sh.
+# The Debian package goes into a fresh minimal Debian 12 root, made by
 # debootstrap from the mirror this machine uses; there:
 #   1. `apt-get install ./matwright_VERSION_amd64.deb` pulls in what it needs;
 #   2. `matwright --version` and `vtex -version` name the version;
@@ -11,18 +11,33 @@
 #   5. `dpkg -r matwright` leaves no file behind: the root's file list after
 #      installing, using and removing the package is the one it had before.
 # The bootstrapped root is kept in ${XDG_CACHE_HOME:-~/.cache}/matwright, one
-# per suite and day; every run works on a fresh copy. Runs as root, or
-# through sudo. Prints how long each step took.
+# per suite and day; every run works on a fresh copy. The Windows zip is
+# unzipped into a fresh folder and run under Wine, in a fresh prefix, on Xvfb:
+#   1. every DLL that a program or DLL of the zip imports is in the zip or is
+#      one Windows has (one Wine has);
+#   2. `matwright.exe --version` and `vtex.exe -version`, run by Wine's cmd,
+#      print the version, to a pipe and into a file;
+#   3. with sourcesdk unset, a compile is driven through the window
+#      (packaging/check-wine-window-compile.sh): the folder typed into the
+#      path box, the base texture and a surface property typed, Compile
+#      through Wine's cmd.exe with the zip's own vtex.exe, OK on
+#      "Completed", File > Exit; a screenshot of the window is kept in
+#      build-windows/windows-wine.png;
+#   4. the .vtf and .vmt are byte for byte those that the Linux vtex makes of
+#      the same texture with the command line of the vmt.bat the window wrote.
+# Where Wine cannot start at all, one line says that the zip's run was
+# skipped. Runs as root, or through sudo. Prints how long each step took.
 set -Eeuo pipefail
 trap 'echo "test-packages: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" unzip xvfb xdotool imagemagick
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 suite=bookworm
 version="$(sed -n 's/^set(MATWRIGHT_VERSION \(.*\))$/\1/p' "$root/cmake/MatwrightVersion.cmake")"
 deb="matwright_${version}_$(dpkg --print-architecture).deb"
+windows="Matwright-$version-windows-x64"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/matwright"
 base="$cache/debian-$suite-$(date -u +%Y%m%d)"
 
@@ -69,11 +84,19 @@ bootstrap_base() {
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/matwright-test-packages.XXXXXX")"
 fresh="$work/root"
+unzipped="$work/windows"
+app="$unzipped/$windows"
+# Matwright's working folder under Wine, on the prefix's drive C:.
+wine_run="$unzipped/prefix/drive_c/mod"
 
-# Ends what still runs in the root (only processes started there), unmounts
-# its /proc and /dev, and removes it, never crossing into a mount.
+# Ends the Wine server of the zip's prefix and what still runs in the root
+# (only processes started there), unmounts the root's /proc and /dev, and
+# removes it all, never crossing into a mount.
 cleanup() {
   local process mount
+  if [ -d "$unzipped/prefix" ]; then
+    WINEPREFIX="$unzipped/prefix" wineserver -k 2>/dev/null || true
+  fi
   for process in /proc/[0-9]*; do
     if [ "$("${as_root[@]}" readlink "$process/root" 2>/dev/null)" = "$fresh" ]; then
       "${as_root[@]}" kill "${process#/proc/}" 2>/dev/null || true
@@ -96,7 +119,8 @@ fresh_root() {
   "${as_root[@]}" cp -a "$base" "$fresh"
   "${as_root[@]}" mount -t proc proc "$fresh/proc"
   "${as_root[@]}" mount --bind /dev "$fresh/dev"
-  "${as_root[@]}" cp "$root/dist/$deb" "$root/packaging/check-window-compile.sh" "$fresh/tmp/"
+  "${as_root[@]}" cp "$root/dist/$deb" "$root/packaging/check-window-compile.sh" "$root/packaging/window-driving.sh" \
+    "$fresh/tmp/"
   "${as_root[@]}" mkdir -p "$fresh/root/work/materialsrc/matwright"
   "${as_root[@]}" cp "$root/samples/materialsrc/matwright/bricks.tga" "$fresh/root/work/materialsrc/matwright/"
 }
@@ -221,7 +245,96 @@ check_nothing_left() {
   fi
 }
 
-step "the package (scripts/package.sh)" "$root/scripts/package.sh"
+# The Windows zip.
+
+unzip_windows_zip() {
+  mkdir -p "$unzipped"
+  unzip -q "$root/dist/$windows.zip" -d "$unzipped"
+  local file
+  for file in README.txt LICENSE.txt bin/matwright.exe bin/vtex.exe bin/platforms/qwindows.dll \
+    bin/styles/qwindowsvistastyle.dll; do
+    [ -f "$app/$file" ] || fail "$windows.zip has no $file"
+  done
+}
+
+# Each import of each program and DLL in the zip, in any letter case: a DLL
+# of the zip's bin, one of Wine's own (those Windows has), or an API set,
+# which Windows resolves itself.
+check_windows_imports() {
+  local windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows shipped file import missing=()
+  shipped="$(find "$app/bin" -maxdepth 1 -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]')"
+  while IFS= read -r -d '' file; do
+    for import in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
+      case "$import" in api-ms-win-* | ext-ms-*) continue ;; esac
+      grep -qxF "$import" <<<"$shipped" || [ -f "$windows_dlls/$import" ] || missing+=("${file#"$app/"}: $import")
+    done
+  done < <(find "$app" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+  [ ${#missing[@]} -eq 0 ] || fail "DLLs that neither the zip nor Windows has: ${missing[*]}"
+}
+
+# A prefix of its own, no prompts for Mono or Gecko. wine_runs=1 when Wine
+# starts.
+wine_runs=0
+wine_prefix() {
+  export WINEPREFIX="$unzipped/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if wineboot --init >"$unzipped/wineboot.log" 2>&1 && wine cmd /c exit 0 >/dev/null 2>&1; then
+    wine_runs=1
+  fi
+}
+
+# Through Wine's cmd, as a user types it in a command prompt: to a pipe, and
+# redirected into a file.
+check_windows_versions() {
+  local program expected line file="$unzipped/version.txt"
+  for program in "matwright.exe --version:Matwright" "vtex.exe -version:vtex"; do
+    expected="${program#*:} $version"
+    program="${program%:*}"
+    line="$(cd "$app" && wine cmd /c "bin\\$program" </dev/null | tr -d '\r')"
+    [ "$line" = "$expected" ] || fail "bin\\$program printed \"$line\" under Wine, not \"$expected\""
+    (cd "$app" && wine cmd /c "bin\\$program > $(winepath -w "$file")" </dev/null)
+    line="$(tr -d '\r' <"$file")"
+    [ "$line" = "$expected" ] || fail "bin\\$program > FILE wrote \"$line\" under Wine, not \"$expected\""
+  done
+}
+
+compile_through_window_under_wine() {
+  mkdir -p "$wine_run/materialsrc/matwright"
+  cp "$root/samples/materialsrc/matwright/bricks.tga" "$wine_run/materialsrc/matwright/"
+  "$root/packaging/check-wine-window-compile.sh" "$app" "$wine_run" "$root/build-windows/windows-wine.png"
+}
+
+# Runs the command of the vmt.bat the window wrote with the Linux vtex, on a
+# copy of the texture beside an empty options file (the window's for no
+# ticked flag), and compares what the two made. The batch must be the three
+# lines the window writes, its values plain words that need no quoting.
+check_windows_files() {
+  local run="$wine_run" linux="$unzipped/linux" lines command arguments file
+  mapfile -t lines < <(tr -d '\r' <"$run/vmt.bat")
+  if [ "${#lines[@]}" -ne 3 ] || [ "${lines[0]}" != "@echo off" ]; then
+    fail "vmt.bat is not the window's batch: ${lines[*]}"
+  fi
+  [ "${lines[1]}" = "cd /d $(winepath -w "$run/materialsrc/matwright") & if errorlevel 1 exit /b 1" ] ||
+    fail "vmt.bat changes into another folder: ${lines[1]}"
+  command="${lines[2]}"
+  [[ "$command" == '"%sourcesdk%\bin\vtex" '* ]] || fail "vmt.bat runs another program: $command"
+  command="${command#'"%sourcesdk%\bin\vtex" '}"
+  [[ "$command" != *[\"%^\&\|\<\>\(\)]* ]] || fail "vmt.bat's command needs cmd's quoting: $command"
+  [[ " $command " == *' -vmtparam $surfaceprop brick '* ]] || fail "vmt.bat lacks the surface property: $command"
+  [ ! -e "$run/materialsrc/matwright/bricks.txt" ] || fail "the window left its options file bricks.txt behind"
+  read -ra arguments <<<"$command"
+  mkdir -p "$linux/materialsrc/matwright"
+  cp "$root/samples/materialsrc/matwright/bricks.tga" "$linux/materialsrc/matwright/"
+  : >"$linux/materialsrc/matwright/bricks.txt"
+  (cd "$linux/materialsrc/matwright" && "$root/build-package/sdk/bin/vtex" "${arguments[@]}" >"$linux/vtex.log")
+  for file in bricks.vtf bricks.vmt; do
+    [ -f "$run/materials/matwright/$file" ] || fail "the compile under Wine made no materials/matwright/$file"
+    cmp "$run/materials/matwright/$file" "$linux/materials/matwright/$file" ||
+      fail "$file from vtex.exe under Wine differs from the Linux vtex's"
+  done
+  echo "test-packages: bricks.vtf and bricks.vmt from the zip's vtex.exe are those of the Linux vtex (vtex $command)"
+}
+
+step "the package and the zip (scripts/package.sh)" "$root/scripts/package.sh"
 step "a minimal Debian root (debootstrap, or the cached one)" bootstrap_base
 step "a fresh copy of it" fresh_root
 step "apt-get install ./$deb" install_package
@@ -236,3 +349,17 @@ step "the compiled files" check_compiled_files
 step "dpkg -r matwright (again)" remove_package
 step "the root's files against those before" check_nothing_left
 echo "test-packages: the Debian package installs, runs, compiles and goes without a trace"
+
+step "unzip $windows.zip" unzip_windows_zip
+step "the zip's DLLs against the imports" check_windows_imports
+step "a fresh Wine prefix" wine_prefix
+if [ "$wine_runs" -eq 0 ]; then
+  echo "test-packages: the Windows zip's run under Wine skipped: Wine cannot start here; wineboot's last lines:"
+  tail -n 5 "$unzipped/wineboot.log" | sed 's/^/test-packages: wineboot: /'
+  exit 0
+fi
+step "versions under Wine" check_windows_versions
+step "a compile through the window under Wine" compile_through_window_under_wine
+step "the compiled files against the Linux vtex's" check_windows_files
+echo "test-packages: the Windows zip unzips, runs under Wine and compiles as the Linux build does;" \
+  "the window: build-windows/windows-wine.png"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The Windows checks. Cross-builds vtex.exe and the part of Matwright's own
-# Windows code that needs no Qt with MinGW-w64, compiles the rest for Windows
-# against the host's Qt headers, and under Wine checks the code page
-# conversion against Windows' tables, compares vtex.exe with the Linux vtex and
-# runs the batch files that Matwright writes through Wine's own cmd.exe.
+# The Windows checks. Cross-builds with MinGW-w64 vtex.exe on its own, the
+# part of Matwright's own Windows code that needs no Qt, and the whole of
+# Matwright for Windows (the "windows" preset, warnings as errors, against
+# the Qt for Windows that scripts/build-qt-windows.sh builds once and
+# caches); then under Wine checks the code page conversion against Windows'
+# tables, compares vtex.exe with the Linux vtex and runs the batch files that
+# Matwright writes through Wine's own cmd.exe. The window itself runs under
+# Wine in the Windows zip's check (scripts/test-packages.sh).
 # Takes the normal build's folder (default build/), which must be built
-# already. Skips, saying so, only when Wine cannot start at all.
+# already. Skips the Wine checks, saying so, only when Wine cannot start at all.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -20,27 +23,11 @@ native="$root/build-mingw-native"
 cmake -S "$root/tests/windows/native" --preset windows >/dev/null
 cmake --build "$native" --parallel "$jobs"
 
-# The rest of Matwright needs Qt, which has no MinGW build here: check at
-# least that its Windows branches compile, against the build machine's Qt
-# headers (no link, no run).
-qt="$(pkg-config --variable=includedir Qt6Core)"
-# Each library's public headers; a library's own sources also see its private ones.
-includes=()
-for lib in cmdinterp material compile vtf vtex; do
-  includes+=(-I "$root/$lib/include")
-done
-includes+=(-I "$root/ui/src")
-while IFS= read -r -d '' dir; do
-  includes+=(-I "$dir")   # what moc made for the window's sources
-done < <(find "$build" -type d -path '*_autogen/include' -not -path '*/tests/*' -print0)
-for module in "" QtCore QtGui QtWidgets QtSvg QtConcurrent; do
-  includes+=(-isystem "$qt/$module")
-done
-for lib in cmdinterp material compile ui; do
-  find "$root/$lib/src" -name '*.cpp' -print0 |
-    xargs -0 -P "$jobs" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror \
-      "${includes[@]}" -I "$root/$lib/src"
-done
+# The whole of Matwright for Windows, built and linked against Qt for Windows;
+# scripts/package.sh zips this build.
+qt="$("$root/scripts/build-qt-windows.sh")"
+(cd "$root" && MATWRIGHT_QT_WINDOWS="$qt" cmake --preset windows >/dev/null &&
+  cmake --build --preset windows --parallel "$jobs")
 
 # vtex.exe must run alone: only DLLs that every Windows has.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do

@@ -2,8 +2,8 @@
 # Builds Matwright out of tree and runs every test: the normal build, the Windows
 # checks under Wine (scripts/test-windows.sh), the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, and
-# the Debian package as installed in a fresh Debian root
-# (scripts/test-packages.sh).
+# what users install: the Debian package in a fresh Debian root and the
+# Windows zip under Wine (scripts/test-packages.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"

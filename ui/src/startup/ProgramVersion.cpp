@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-// The build sets it from the project's version; a compile outside the build
-// (the Windows syntax check) has none.
-#ifndef MATWRIGHT_VERSION
-#define MATWRIGHT_VERSION "unknown"
-#endif
+// MATWRIGHT_VERSION: set by the build from the project's version.
 
 QString ProgramVersion()
 {

@@ -1,6 +1,7 @@
 // Start-up: the application, its fonts and icon, the main window, and the
 // message loop until the window closes.
 #include "startup/BundledCompiler.h"
+#include "startup/ParentConsole.h"
 #include "startup/ProgramVersion.h"
 #include "startup/Startup.h"
 #include "window/Form1.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     if (AsksForVersion(argc, argv)) {
+        UseParentConsoleForOutput();
         std::printf("%s\n", qPrintable(VersionLine()));
         return 0;
     }
