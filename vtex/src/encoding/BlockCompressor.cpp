@@ -1,5 +1,6 @@
 #include "encoding/BlockCompressor.h"
 
+#include "encoding/AlphaBlockEncoder.h"
 #include "encoding/ColourBlockEncoder.h"
 
 #if VTEX_HAVE_SQUISH
@@ -95,6 +96,10 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
         else
             RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
     }
+    // stb_dxt's alpha block spans the whole range in eight values; the
+    // compiler's own search keeps it where it finds nothing better.
+    if (encoder == BlockEncoder::FitAndSearch && dxt5)
+        RefineAlphaBlock(pixels, mask, out);
 }
 
 void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
