@@ -79,8 +79,7 @@ std::string AlphaSettingsUsage()
     return text;
 }
 
-void PrintAlphaSearchReport(const char* name, const RgbaImage& image, int stride,
-                            const AlphaEncoderSettings& settings)
+void PrintAlphaSearchReport(const char* name, const RgbaImage& image, int stride, const AlphaEncoderSettings& settings)
 {
     ThreadPool pool;
     const std::size_t size = CompressedSize(BlockFormat::Dxt5, image.width, image.height);

@@ -11,8 +11,7 @@ namespace vtex::bench {
 // exactly (every `stride`th of them), how the alpha search's error compares
 // with the least of all endpoint pairs, and stb_dxt's and libsquish's; and
 // the time the search takes on all of them.
-void PrintAlphaSearchReport(const char* name, const RgbaImage& image, int stride,
-                            const AlphaEncoderSettings& settings);
+void PrintAlphaSearchReport(const char* name, const RgbaImage& image, int stride, const AlphaEncoderSettings& settings);
 
 // Sets a number of AlphaEncoderSettings from "NAME=VALUE"; false when there
 // is no such setting or the value is out of its range.

@@ -69,7 +69,9 @@ std::vector<RandomBlock> RandomBlocks(int count)
         int values[16];
         for (int k = 0; k < distinct; ++k) {
             const int pick = byte(random);
-            values[k] = pick < 30 ? 0 : pick > 225 ? 255 : std::clamp(centre + byte(random) % spread - spread / 2, 0, 255);
+            values[k] = pick < 30    ? 0
+                        : pick > 225 ? 255
+                                     : std::clamp(centre + byte(random) % spread - spread / 2, 0, 255);
         }
         std::memset(block.pixels, 0, sizeof block.pixels);
         for (int i = 0; i < 16; ++i)
@@ -102,8 +104,7 @@ private slots:
         QTest::newRow("six steps with clear and opaque")
             << QVector<int>{0, 255, 100, 110, 120, 130, 140, 150} << 0xffff << 6;
         // Left-out pixels hold alphas that would spoil the block if counted.
-        QTest::newRow("two counted alphas among others")
-            << QVector<int>{40, 41, 200, 7} << 0x3333 << 0;
+        QTest::newRow("two counted alphas among others") << QVector<int>{40, 41, 200, 7} << 0x3333 << 0;
     }
 
     void exactBlocksStayExact()

@@ -39,8 +39,8 @@ __attribute__((target("sse2"))) inline __m128i LeastDistances(__m128i values, co
     return least;
 }
 
-__attribute__((target("sse2"))) void Sse2AlphaErrors(const AlphaTexels& texels, const AlphaPalette* palettes,
-                                                     int count, int* errors)
+__attribute__((target("sse2"))) void Sse2AlphaErrors(const AlphaTexels& texels, const AlphaPalette* palettes, int count,
+                                                     int* errors)
 {
     const __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(texels.value));
     const __m128i counted = _mm_load_si128(reinterpret_cast<const __m128i*>(texels.counted));
@@ -60,8 +60,7 @@ __attribute__((target("sse2"))) void Sse2AlphaErrors(const AlphaTexels& texels, 
 __attribute__((target("avx2,fma"))) void Avx2AlphaErrors(const AlphaTexels& texels, const AlphaPalette* palettes,
                                                          int count, int* errors)
 {
-    const __m256i values =
-        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(texels.value)));
+    const __m256i values = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(texels.value)));
     const __m256i counted =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(texels.counted)));
     const __m256i zero = _mm256_setzero_si256();

@@ -1,8 +1,10 @@
 #include "input/ImageLoader.h"
 
+#include "base/IncomingRows.h"
 #include "input/FileBytes.h"
 #include "input/PfmDecoder.h"
 #include "input/PixelDataCheck.h"
+#include "input/PngLoad.h"
 #include "input/StbImage.h"
 #include "input/TgaBands.h"
 #include "vtex/CompileError.h"
@@ -271,7 +273,9 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* 
     return FinishImage(DecodePixels(data, size));
 }
 
-LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
+namespace {
+
+LoadedImage LoadFile(const std::filesystem::path& file, ThreadPool* pool, bool streamed)
 {
     try {
         // The common large texture, an uncompressed TGA, is read in bands
@@ -280,9 +284,17 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
             return std::move(*loaded);
         DecodedPixels decoded;
         {
-            const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
+            FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
             if (LooksLikePfm(bytes.data.get(), bytes.size))
                 return DecodeHdr(bytes.data.get(), bytes.size);
+            // A PNG goes row by row, after the same checks of its header.
+            if (SniffFormat(bytes.data.get(), bytes.size) == ContainerFormat::Png && bytes.size <= INT32_MAX) {
+                int width = 0, height = 0;
+                CheckHeader(bytes.data.get(), bytes.size, width, height);
+                const auto whyRefused = [](const FileBytes& b) { DecodePixels(b.data.get(), b.size); };
+                if (auto loaded = LoadPngRows(file, bytes, streamed, whyRefused))
+                    return std::move(*loaded);
+            }
             decoded = DecodePixels(bytes.data.get(), bytes.size);
         }  // the file's bytes go before the image grows
         return FinishImage(std::move(decoded));
@@ -293,6 +305,26 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
     } catch (const std::exception& e) {
         throw CompileError(file, e.what());
     }
+}
+
+}  // namespace
+
+LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
+{
+    return LoadFile(file, pool, false);
+}
+
+LoadedImage StartLoadingImageFile(const std::filesystem::path& file, ThreadPool* pool)
+{
+    return LoadFile(file, pool, true);
+}
+
+void FinishLoading(LoadedImage& image)
+{
+    if (!image.incoming)
+        return;
+    image.alpha = image.incoming->Finish();
+    image.incoming.reset();
 }
 
 }  // namespace vtex
