@@ -24,7 +24,8 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path)
 
 void WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // What the row decoder makes of a file, at once and streamed, against what
@@ -52,8 +53,8 @@ void RowsMatchTheLibrary(const std::filesystem::path& path)
         streamedError = e.what();
     }
     const QString name = QString::fromStdString(path.filename().string());
-    QVERIFY2(rowError == libraryError, qPrintable(name + ": " + QString::fromStdString(rowError) + " / " +
-                                                  QString::fromStdString(libraryError)));
+    QVERIFY2(rowError == libraryError,
+             qPrintable(name + ": " + QString::fromStdString(rowError) + " / " + QString::fromStdString(libraryError)));
     QCOMPARE(streamedError, libraryError);
     if (!libraryError.empty())
         return;
@@ -133,8 +134,8 @@ private slots:
         } else if (transparency) {
             // The colour of the first pixel, so that some pixels match it.
             for (int k = 0; k < perPixel; ++k)
-                form.transparency.insert(form.transparency.end(), {std::uint8_t(form.samples[k] >> 8),
-                                                                   std::uint8_t(form.samples[k])});
+                form.transparency.insert(form.transparency.end(),
+                                         {std::uint8_t(form.samples[k] >> 8), std::uint8_t(form.samples[k])});
         }
         QTemporaryDir dir;
         const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "form.png";

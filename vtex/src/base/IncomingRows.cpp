@@ -5,7 +5,8 @@
 
 namespace vtex {
 
-IncomingRows::IncomingRows(int height, std::function<AlphaKind(const Publish&)> decode) : height_(height)
+IncomingRows::IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode)
+    : height_(height), mayHaveAlpha_(mayHaveAlpha)
 {
     worker_ = std::thread([this, decode = std::move(decode)] {
         std::exception_ptr failure;
@@ -30,11 +31,17 @@ IncomingRows::IncomingRows(int height, std::function<AlphaKind(const Publish&)> 
 
 IncomingRows::~IncomingRows()
 {
+    Abandon();
+}
+
+void IncomingRows::Abandon()
+{
     {
         const std::lock_guard lock(mutex_);
         unwanted_ = true;
     }
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void IncomingRows::WaitFor(int rows)

@@ -21,21 +21,27 @@ public:
     // longer wanted, and decode should then return. decode returns the
     // image's alpha kind; what it throws is rethrown to the threads that wait.
     using Publish = std::function<bool(int rows)>;
-    IncomingRows(int height, std::function<AlphaKind(const Publish&)> decode);
+    // mayHaveAlpha: false when the file holds no alpha at all.
+    IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode);
     ~IncomingRows();
     IncomingRows(const IncomingRows&) = delete;
     IncomingRows& operator=(const IncomingRows&) = delete;
 
     int Height() const { return height_; }
+    bool MayHaveAlpha() const { return mayHaveAlpha_; }
 
     // Waits until rows [0, rows) are done; rethrows the decoder's failure.
     void WaitFor(int rows);
+    // Asks the decoder to stop and waits until it has; after this no row is
+    // written any more. (The destructor does the same.)
+    void Abandon();
     // Waits until the decoder has returned, and gives the alpha kind it
     // found; rethrows its failure.
     AlphaKind Finish();
 
 private:
     int height_;
+    bool mayHaveAlpha_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int ready_ = 0;

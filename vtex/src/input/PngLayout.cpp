@@ -55,8 +55,7 @@ std::optional<PngLayout> ReadPngLayout(const std::uint8_t* file, std::size_t siz
             const int compression = body[10], filter = body[11], interlace = body[12];
             if (width > kMaxSide || height > kMaxSide || width == 0 || height == 0)
                 return std::nullopt;
-            if (layout.depth != 1 && layout.depth != 2 && layout.depth != 4 && layout.depth != 8 &&
-                layout.depth != 16)
+            if (layout.depth != 1 && layout.depth != 2 && layout.depth != 4 && layout.depth != 8 && layout.depth != 16)
                 return std::nullopt;
             if (layout.colour > 6 || (layout.colour == 3 && layout.depth == 16) ||
                 (layout.colour != 3 && (layout.colour & 1)))

@@ -11,9 +11,9 @@ namespace vtex {
 // what a decoder of its rows needs.
 struct PngLayout {
     int width = 0, height = 0;
-    int depth = 8;   // bits per sample: 1, 2, 4, 8 or 16
-    int colour = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
-    int samples = 1;  // samples per pixel as stored (1 for a palette index)
+    int depth = 8;                      // bits per sample: 1, 2, 4, 8 or 16
+    int colour = 0;                     // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    int samples = 1;                    // samples per pixel as stored (1 for a palette index)
     std::uint8_t palette[256][4] = {};  // RGBA; entries past the PLTE chunk's are zero
     bool paletteAlpha = false;          // a tRNS chunk gave palette entries alpha
     bool keyed = false;                 // a tRNS chunk names one colour as transparent

@@ -28,7 +28,9 @@ AlphaKind DecodeAll(const PngLayout& layout, const std::uint8_t* file, std::uint
     }
     if (!layout.MayHaveAlpha())
         return AlphaKind::Opaque;
-    return decoder.AnyPartial() ? AlphaKind::EightBit : decoder.AnyTransparent() ? AlphaKind::OneBit : AlphaKind::Opaque;
+    return decoder.AnyPartial()       ? AlphaKind::EightBit
+           : decoder.AnyTransparent() ? AlphaKind::OneBit
+                                      : AlphaKind::Opaque;
 }
 
 // The reason the file is refused: the whole-image decoder's where it refuses
@@ -73,16 +75,17 @@ std::optional<LoadedImage> LoadPngRows(const std::filesystem::path& file, FileBy
     auto owned = std::make_shared<FileBytes>(std::move(bytes));
     auto shared = std::make_shared<const PngLayout>(std::move(*layout));
     std::uint8_t* pixels = result.image.pixels.get();
-    result.incoming = std::make_shared<IncomingRows>(
-        shared->height, [file, owned, shared, pixels, whyRefused](const IncomingRows::Publish& publish) {
-            try {
-                return DecodeAll(*shared, owned->data.get(), pixels, publish);
-            } catch (const std::bad_alloc&) {
-                throw;
-            } catch (const std::exception& e) {
-                Refuse(file, *owned, e, whyRefused);
-            }
-        });
+    result.incoming =
+        std::make_shared<IncomingRows>(shared->height, shared->MayHaveAlpha(),
+                                       [file, owned, shared, pixels, whyRefused](const IncomingRows::Publish& publish) {
+                                           try {
+                                               return DecodeAll(*shared, owned->data.get(), pixels, publish);
+                                           } catch (const std::bad_alloc&) {
+                                               throw;
+                                           } catch (const std::exception& e) {
+                                               Refuse(file, *owned, e, whyRefused);
+                                           }
+                                       });
     return result;
 }
 

@@ -163,8 +163,7 @@ void PngRowDecoder::ToRgba(std::uint8_t* rgba)
         case 2:
             for (int x = 0; x < width; ++x, rgba += 4, in += 3) {
                 rgba[0] = in[0], rgba[1] = in[1], rgba[2] = in[2];
-                rgba[3] = l.keyed && in[0] == (l.key[0] & 255) && in[1] == (l.key[1] & 255) &&
-                                  in[2] == (l.key[2] & 255)
+                rgba[3] = l.keyed && in[0] == (l.key[0] & 255) && in[1] == (l.key[1] & 255) && in[2] == (l.key[2] & 255)
                               ? 0
                               : 255;
                 note(rgba[3]);
@@ -191,7 +190,9 @@ void PngRowDecoder::ToRgba(std::uint8_t* rgba)
         }
     } else {
         // 16 bits: the high byte of each; the tRNS colour is matched on all 16.
-        const auto sample = [&](int x, int k) { return std::uint16_t(in[(x * l.samples + k) * 2] << 8 | in[(x * l.samples + k) * 2 + 1]); };
+        const auto sample = [&](int x, int k) {
+            return std::uint16_t(in[(x * l.samples + k) * 2] << 8 | in[(x * l.samples + k) * 2 + 1]);
+        };
         for (int x = 0; x < width; ++x, rgba += 4) {
             const std::uint8_t* p = in + std::size_t(x) * std::size_t(l.samples) * 2;
             const bool colour = l.colour & 2;

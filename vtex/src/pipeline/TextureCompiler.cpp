@@ -1,5 +1,6 @@
 #include "pipeline/TextureCompiler.h"
 
+#include "base/IncomingRows.h"
 #include "encoding/BlockCompressor.h"
 #include "pipeline/AlphaCoverage.h"
 #include "pipeline/HalfFloat.h"
@@ -170,38 +171,124 @@ struct EncodedImage {
     std::vector<std::uint8_t> thumbnail;
 };
 
+// Rows of level 0 that a decoder still delivers: the compile waits for each
+// band, drops its alpha when asked, and sums its colour on the way, since
+// the rows are handed back before the header is made.
+struct ArrivingRows {
+    IncomingRows& rows;
+    bool dropAlpha;
+    MipColour colour;
+    std::array<double, 3> colourSums{};
+};
+
+// Rows of level 1 a band when level 0 is still arriving: small bands keep the
+// work close behind the decoder.
+constexpr int kArrivingBandRows = 8;
+
+void DropAlphaRows(RgbaImage& image, int firstRow, int endRow)
+{
+    for (int y = firstRow; y < endRow; ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < image.width; ++x)
+            p[x * 4 + 3] = 255;
+    }
+}
+
 // Level 0 compressed in bands while level 1 is made from it, the rows of each
 // band handed back as soon as no later row of level 1 reads them: level 0,
 // level 1 and the compressed level 0 never all live in full at once, which
-// keeps the peak near the size of level 0 alone.
+// keeps the peak near the size of level 0 alone. With rows arriving, each
+// band waits for the rows it reads, and the first rows of level 1, which
+// wrap round to the last of level 0, are made last.
 std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& level1, BlockFormat format,
-                                               const MipSettings& mips, ThreadPool& pool)
+                                               const MipSettings& mips, ThreadPool& pool,
+                                               ArrivingRows* arriving = nullptr)
 {
-    const int bandRows = int(16 * pool.ThreadCount());  // rows of level 1: one filter job per thread
+    // No row is written into level 0 once this returns or throws.
+    struct StopDecoder {
+        ArrivingRows* arriving;
+        ~StopDecoder()
+        {
+            if (arriving)
+                arriving->rows.Abandon();
+        }
+    } stop{arriving};
+    const int bandRows = arriving ? kArrivingBandRows : int(16 * pool.ThreadCount());  // one filter job per thread
     // The blocks' memory is taken up band by band too (reserved, then grown
     // within the reservation).
     std::vector<std::uint8_t> blocks;
     blocks.reserve(CompressedSize(format, level0.width, level0.height));
     const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
     const int blockRows = std::max(1, (level0.height + 3) / 4);
-    // The last rows of level 1 read the first ones of level 0 when the filter wraps.
+    int deferred = 0;  // rows of level 1 made last
+    if (arriving && mips.edgeT == EdgeMode::Wrap) {
+        while (deferred < level1.height && SourceRowsRead(level0.height, mips.filter, deferred, deferred + 1).first < 0)
+            ++deferred;
+    }
+    // The last rows of level 1 read the first ones of level 0 when the filter
+    // wraps, and so do the rows made last.
     const int keptAtTop = std::max(
-        0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second - level0.height);
+        {0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second - level0.height,
+         deferred > 0 ? SourceRowsRead(level0.height, mips.filter, 0, deferred).second : 0});
+    int arrived = 0;
+    const auto await = [&](int rows) {
+        if (!arriving || rows <= arrived)
+            return;
+        arriving->rows.WaitFor(rows);
+        if (arriving->dropAlpha)
+            DropAlphaRows(level0, arrived, rows);
+        arrived = rows;
+    };
     int compressed = 0, discarded = keptAtTop;
-    for (int row = 0; row < level1.height; row += bandRows) {
+    for (int row = deferred; row < level1.height; row += bandRows) {
         const int end = std::min(level1.height, row + bandRows);
+        const bool last = end == level1.height;
+        await(last ? level0.height
+                   : std::min(level0.height, SourceRowsRead(level0.height, mips.filter, row, end).second));
         DownsampleRows(level0, mips, pool, level1, row, end);
+        if (last && deferred > 0)
+            DownsampleRows(level0, mips, pool, level1, 0, deferred);
         const int stillRead =
-            end == level1.height ? level0.height : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
-        const int upTo = end == level1.height ? blockRows : std::max(compressed, stillRead / 4);
+            last ? level0.height : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
+        const int upTo = last ? blockRows : std::max(compressed, stillRead / 4);
         blocks.resize(std::size_t(upTo) * rowBytes);
         CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
+        const int free = std::min(level0.height, 4 * upTo);
+        if (arriving) {
+            const auto sums = SumLinearColour(level0, std::min(level0.height, 4 * compressed), free, arriving->colour);
+            for (std::size_t c = 0; c < 3; ++c)
+                arriving->colourSums[c] += sums[c];
+        }
         compressed = upTo;
-        const int free = std::min(level0.height, 4 * compressed);
         DiscardRows(level0, discarded, free);
         discarded = std::max(discarded, free);
     }
     return blocks;
+}
+
+// The stored levels below level 0 and the thumbnail, from level 1.
+EncodedImage EncodeBelowLevel0(RgbaImage level1, BlockFormat blockFormat, const LevelPlan& plan,
+                               const MipSettings& mips, bool withThumbnail, ThreadPool& pool)
+{
+    EncodedImage result;
+    result.firstLevel = 1;
+    const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
+    std::vector<const RgbaImage*> stored;
+    for (int level = 1; level < plan.stored; ++level)
+        stored.push_back(&chain[std::size_t(level - 1)]);
+    const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
+    const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
+    if (thumbnailAlong)
+        stored.push_back(&thumbnail);
+    for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
+        result.levels.push_back(std::move(level));
+    if (thumbnailAlong) {
+        result.thumbnail = std::move(result.levels.back());
+        result.levels.pop_back();
+    } else if (withThumbnail) {
+        result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+    }
+    return result;
 }
 
 // The sink and the image's place in the texture, for levels handed over early.
@@ -219,25 +306,7 @@ EncodedImage EncodeImage(RgbaImage level0, vtf::Format format, const LevelPlan& 
         RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
         // Level 0, most of the texture, goes out while the smaller levels are made.
         early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
-        EncodedImage result;
-        result.firstLevel = 1;
-        const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
-        std::vector<const RgbaImage*> stored;
-        for (int level = 1; level < plan.stored; ++level)
-            stored.push_back(&chain[std::size_t(level - 1)]);
-        const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
-        const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
-        if (thumbnailAlong)
-            stored.push_back(&thumbnail);
-        for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
-            result.levels.push_back(std::move(level));
-        if (thumbnailAlong) {
-            result.thumbnail = std::move(result.levels.back());
-            result.levels.pop_back();
-        } else if (withThumbnail) {
-            result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
-        }
-        return result;
+        return EncodeBelowLevel0(std::move(level1), blockFormat, plan, mips, withThumbnail, pool);
     }
 
     std::vector<RgbaImage> chain = StoredChain(std::move(level0), plan, mips, pool);
@@ -303,6 +372,65 @@ AlphaKind Widest(AlphaKind a, AlphaKind b)
     return std::max(a, b);  // Opaque < OneBit < EightBit
 }
 
+// The header of a texture of `images` images of `faces` faces each, with the
+// images' average linear colour.
+VtfHeader MakeHeader(int width, int height, bool hdr, AlphaKind alpha, std::size_t images, int faces,
+                     const CompileSettings& settings, const LevelPlan& plan, const std::array<double, 3>& reflectivity)
+{
+    VtfHeader header;
+    header.width = std::uint16_t(std::max(1, width >> plan.skipped));
+    header.height = std::uint16_t(std::max(1, height >> plan.skipped));
+    header.format = ChooseFormat(hdr, alpha, settings);
+    header.flags = ChooseFlags(alpha, settings);
+    header.frames = std::uint16_t(images / std::size_t(faces));
+    if (faces == kCubeFaces) {
+        header.flags |= vtf::flags::kEnvMap;
+        header.firstFrame = vtf::kSixFaceMark;
+    }
+    header.bumpScale = settings.bumpScale;
+    header.mipCount = std::uint8_t(plan.stored);
+    for (int c = 0; c < 3; ++c)
+        header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)]);
+    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
+    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    return header;
+}
+
+// A single image whose rows are still being decoded, compiled as they come
+// when its format is known before its last row: level 0 compressed band by
+// band behind the decoder, then the header (alpha and average colour need
+// every row), then the smaller levels. False, with nothing done, for the
+// textures that need the whole image first.
+bool CompileArriving(LoadedImage& image, const CompileSettings& settings, ThreadPool& pool, TextureSink& sink)
+{
+    const int width = image.Width(), height = image.Height();
+    const LevelPlan plan = PlanLevels(width, height, settings);
+    // Opaque, or DXT5 whatever the alpha: the same format either way.
+    const bool formatKnown = settings.stripalphachannel || !image.incoming->MayHaveAlpha() || settings.dxt5;
+    if (!formatKnown || settings.nocompress || settings.alphatest || plan.skipped != 0 || plan.stored < 2 ||
+        plan.thumbnail < 1)
+        return false;
+    const vtf::Format format = ChooseFormat(false, AlphaKind::Opaque, settings);
+    const BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+    const MipSettings mips = ChooseMipSettings(settings, 1);
+    ArrivingRows arriving{*image.incoming, settings.stripalphachannel, mips.colour};
+    RgbaImage level1 = RgbaImage::Allocate(std::max(1, width / 2), std::max(1, height / 2));
+    std::vector<std::uint8_t> level0 =
+        CompressWhileHalving(std::move(image.image), level1, blockFormat, mips, pool, &arriving);
+    FinishLoading(image);
+    const AlphaKind alpha = settings.stripalphachannel ? AlphaKind::Opaque : image.alpha;
+    std::array<double, 3> reflectivity{};
+    for (std::size_t c = 0; c < 3; ++c)
+        reflectivity[c] = double(float(arriving.colourSums[c] / (double(width) * double(height))));
+    sink.Start(MakeHeader(width, height, false, alpha, 1, 1, settings, plan, reflectivity), 1);
+    sink.Level(0, 0, std::move(level0));
+    EncodedImage rest = EncodeBelowLevel0(std::move(level1), blockFormat, plan, mips, true, pool);
+    sink.Thumbnail(std::move(rest.thumbnail));
+    for (std::size_t level = 0; level < rest.levels.size(); ++level)
+        sink.Level(rest.firstLevel + int(level), 0, std::move(rest.levels[level]));
+    return true;
+}
+
 }  // namespace
 
 CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool)
@@ -317,6 +445,10 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
 {
     if (images.empty() || faces < 1 || images.size() % std::size_t(faces) != 0)
         throw std::logic_error("a texture needs whole frames of images");
+    if (images.size() == 1 && images.front().incoming && CompileArriving(images.front(), settings, pool, sink))
+        return;
+    for (auto& image : images)
+        FinishLoading(image);
     const bool hdr = images.front().IsHdr();
     const int width = images.front().Width();
     const int height = images.front().Height();
@@ -331,20 +463,7 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
         alpha = Widest(alpha, image.alpha);
     }
 
-    VtfHeader header;
     const LevelPlan plan = PlanLevels(width, height, settings);
-    header.width = std::uint16_t(std::max(1, width >> plan.skipped));
-    header.height = std::uint16_t(std::max(1, height >> plan.skipped));
-    header.format = ChooseFormat(hdr, alpha, settings);
-    header.flags = ChooseFlags(alpha, settings);
-    header.frames = std::uint16_t(images.size() / std::size_t(faces));
-    if (faces == kCubeFaces) {
-        header.flags |= vtf::flags::kEnvMap;
-        header.firstFrame = vtf::kSixFaceMark;
-    }
-    header.bumpScale = settings.bumpScale;
-    header.mipCount = std::uint8_t(plan.stored);
-
     const MipSettings mips = ChooseMipSettings(settings, faces);
     std::array<double, 3> reflectivity{};
     for (const auto& image : images) {
@@ -353,11 +472,9 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
         for (int c = 0; c < 3; ++c)
             reflectivity[std::size_t(c)] += average[std::size_t(c)];
     }
-    for (int c = 0; c < 3; ++c)
-        header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)] / double(images.size()));
-
-    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
-    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    for (double& r : reflectivity)
+        r /= double(images.size());
+    const VtfHeader header = MakeHeader(width, height, hdr, alpha, images.size(), faces, settings, plan, reflectivity);
     sink.Start(header, faces);
 
     for (std::size_t i = 0; i < images.size(); ++i) {

@@ -55,7 +55,9 @@ std::vector<std::uint8_t> EncodePng(const PngForm& form)
         raw.push_back(std::uint8_t(filter));
         for (std::size_t k = 0; k < rowBytes; ++k) {
             const int left = k >= bpp ? row[k - bpp] : 0, up = prior[k], upLeft = k >= bpp ? prior[k - bpp] : 0;
-            const int predicted = filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2
+            const int predicted = filter == 1   ? left
+                                  : filter == 2 ? up
+                                  : filter == 3 ? (left + up) / 2
                                   : filter == 4 ? Paeth(left, up, upLeft)
                                                 : 0;
             raw.push_back(std::uint8_t(row[k] - predicted));
