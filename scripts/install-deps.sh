@@ -14,6 +14,12 @@ packages=(
   fonts-wine fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64
+  # The install tree's checks: the menu entry, the AppStream description and
+  # the manual pages.
+  desktop-file-utils appstream man-db
+  # The Debian package (dpkg-shlibdeps, and file, which CPack runs to find
+  # the binaries) and the fresh Debian root it is tested in.
+  dpkg-dev file debootstrap
 )
 # Extra packages a caller asks for (the benchmarks want nvcompress and ImageMagick, screenshots Xvfb).
 packages+=("$@")

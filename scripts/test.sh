@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Matwright out of tree and runs every test: the normal build, the Windows
 # checks under Wine (scripts/test-windows.sh), the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run, and
+# the Debian package as installed in a fresh Debian root
+# (scripts/test-packages.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -25,3 +27,5 @@ ctest --preset sanitize --parallel "$jobs"
 
 build fuzz
 "$root/scripts/fuzz.sh" "$root/build-fuzz" "${MATWRIGHT_FUZZ_SECONDS:-60}"
+
+"$root/scripts/test-packages.sh"

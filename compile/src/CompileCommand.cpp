@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString kError = QStringLiteral("Error");
@@ -116,7 +118,7 @@ CompileOutcome RunBlended(const Request& in, MessageSink& messages)
 // with the options file in place. Only a run that ended well and wrote its
 // files is reported as completed.
 CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inputs, MessageSink& messages,
-                           CommandInterpreter& interpreter)
+                           CommandInterpreter& interpreter, const RunWatch& watch)
 {
     const QString folderName = MaterialFolderName(in[TextInput::MaterialPath]);
     const EditExt names;
@@ -179,7 +181,11 @@ CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inp
     }
     CompilerOutputs outputs(in[TextInput::MaterialPath], in[TextInput::BaseTexture], vmt);
     outputs.NoteBefore();
-    const CompileOutcome outcome = OutcomeOfRun(interpreter.RunBatch(batch), outputs);
+    CompileOutcome outcome = OutcomeOfRun(interpreter.RunBatch(batch), outputs);
+    if (watch.warnings)
+        outcome.warnings = watch.warnings();
+    if (watch.ended)
+        watch.ended(outcome);
     if (outcome.result == CompileOutcome::Result::Succeeded)
         messages.Show(QStringLiteral("Execution of vtex.exe has completed.\t\t"), QStringLiteral("Completed"));
     else
@@ -190,8 +196,9 @@ CompileOutcome RunCompiler(const Request& in, bool vmt, const CompileInputs& inp
 
 }  // namespace
 
-CompileCommand::CompileCommand(const CompileInputs& inputs, MessageSink& messages, CommandInterpreter& interpreter)
-    : inputs_(inputs), messages_(messages), interpreter_(interpreter)
+CompileCommand::CompileCommand(const CompileInputs& inputs, MessageSink& messages, CommandInterpreter& interpreter,
+                               RunWatch watch)
+    : inputs_(inputs), messages_(messages), interpreter_(interpreter), watch_(std::move(watch))
 {
 }
 
@@ -208,5 +215,5 @@ CompileOutcome CompileCommand::Run()
     // The blended mode wins over the compiler modes, vmt.bat over vtf.bat.
     if (blended)
         return RunBlended(in, messages_);
-    return RunCompiler(in, vmt, inputs_, messages_, interpreter_);
+    return RunCompiler(in, vmt, inputs_, messages_, interpreter_, watch_);
 }

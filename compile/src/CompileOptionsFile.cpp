@@ -2,6 +2,7 @@
 
 #include "EditExt.h"
 #include "NameRules.h"
+#include "OptionsFileLock.h"
 #include "compile/CompileInputs.h"
 #include "material/MessageSink.h"
 #include "material/TextFile.h"
@@ -39,19 +40,39 @@ QByteArray CompileOptionsFile::Content(const CompileInputs& inputs)
     return content;
 }
 
+CompileOptionsFile::CompileOptionsFile() = default;
+
+CompileOptionsFile::~CompileOptionsFile() = default;
+
 bool CompileOptionsFile::Write(const CompileInputs& inputs, MessageSink& messages)
 {
     const QString baseTexture = inputs.Text(TextInput::BaseTexture);
     if (baseTexture.isEmpty())
         return true;
     location_ = Location(inputs.Text(TextInput::MaterialPath), baseTexture);
+    // One run at a time has the file in hand, until Remove.
+    lock_ = std::make_unique<OptionsFileLock>(location_);
+    if (lock_->Take() != OptionsFileLock::Result::Taken)
+        messages.Show(lock_->Refusal(), kWriteCaption);
+    else if (WriteHeld(inputs, messages))
+        return true;
+    lock_.reset();
+    return false;
+}
+
+bool CompileOptionsFile::WriteHeld(const CompileInputs& inputs, MessageSink& messages)
+{
     const auto fail = [&messages](const QString& text) {
         messages.Show(text, kWriteCaption);
         return false;
     };
 
+    // A run that ended early here is put right first: its file is not the user's.
+    if (const QStringList problems = PutBackAfterEndedRunsAt(location_); !problems.isEmpty())
+        return fail(problems.join(u'\n'));
+
     // A copy still there holds the user's bytes from a run that could not
-    // put them back (or from one that goes on in another window).
+    // put them back.
     const QString copy = KeptCopyLocation(location_);
     const QFileInfo copyInfo(copy);
     if (copyInfo.exists() || copyInfo.isSymLink())
@@ -76,8 +97,9 @@ bool CompileOptionsFile::Write(const CompileInputs& inputs, MessageSink& message
             note_.Close();
         return written_;
     }
-    // The user's bytes are on the disk beside the file before it changes.
-    if (const auto failure = WriteWholeFile(copy, *own)) {
+    // The user's bytes are on the disk beside the file before it changes,
+    // for the user's eyes only when the file is.
+    if (const auto failure = WriteWholeFile(copy, *own, QFile::permissions(location_))) {
         note_.Close();
         return fail(*failure);
     }
@@ -98,6 +120,7 @@ void CompileOptionsFile::Remove(MessageSink& messages)
     written_ = false;
     if (!copy_.isEmpty()) {
         PutBack(messages, QStringLiteral("Error"));
+        lock_.reset();
         return;
     }
     QFile file(location_);
@@ -105,6 +128,7 @@ void CompileOptionsFile::Remove(MessageSink& messages)
         messages.Show(QStringLiteral("Could not delete \"%1\": %2").arg(location_, file.errorString()),
                       QStringLiteral("Error"));
     note_.Close();
+    lock_.reset();
 }
 
 void CompileOptionsFile::PutBack(MessageSink& messages, const QString& caption)

@@ -27,11 +27,18 @@ QString CompileOutcome::StatusLine() const
     case Result::Failed: return Sentence(QStringLiteral("Compile failed: ") + failure);
     case Result::Succeeded: {
         const QString none = QStringLiteral("no new ") + Listed(notFound) + QStringLiteral(" was found");
+        QString files = shown.isEmpty() ? none : QStringLiteral("wrote ") + Listed(shown);
+        if (!shown.isEmpty() && !notFound.isEmpty())
+            files += QStringLiteral("; ") + none;
+        if (!warnings.isEmpty()) {
+            const QString finished = warnings.size() == 1
+                                         ? QStringLiteral("Compile finished with 1 warning")
+                                         : QStringLiteral("Compile finished with %1 warnings").arg(warnings.size());
+            return Sentence(finished + (shown.isEmpty() ? QStringLiteral("; ") : QStringLiteral(": ")) + files);
+        }
         if (shown.isEmpty())
-            return Sentence(QStringLiteral("vtex finished; ") + none);
-        if (notFound.isEmpty())
-            return Sentence(QStringLiteral("Wrote ") + Listed(shown));
-        return Sentence(QStringLiteral("Wrote ") + Listed(shown) + QStringLiteral("; ") + none);
+            return Sentence(QStringLiteral("vtex finished; ") + files);
+        return Sentence(files.at(0).toUpper() + files.mid(1));
     }
     }
     return QString();

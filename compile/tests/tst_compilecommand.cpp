@@ -247,6 +247,67 @@ private slots:
         QCOMPARE(outcome_.StatusLine(), QDir::toNativeSeparators(status));
     }
 
+    void runEndIsToldWithItsWarnings_data()
+    {
+        QTest::addColumn<CheckInput>("mode");
+        QTest::addColumn<int>("written");  // how many of the expected files the run writes
+        QTest::addColumn<BatchResult>("result");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("status");
+        const QString typo = QStringLiteral("vtex: warning: wall.txt: line 2: unknown key \"nomipp\"");
+        const QString value =
+            QStringLiteral("vtex: warning: wall.txt: line 3: the value of bumpscale must be a number");
+        QTest::newRow("no warning") << CheckInput::VmtMode << 2 << BatchResult{} << QStringList()
+                                    << "Wrote materials/brick/wall.vtf and materials/brick/wall.vmt.";
+        QTest::newRow("one warning") << CheckInput::VmtMode << 2 << BatchResult{} << QStringList{typo}
+                                     << "Compile finished with 1 warning: wrote materials/brick/wall.vtf and "
+                                        "materials/brick/wall.vmt.";
+        QTest::newRow("two warnings, material not found")
+            << CheckInput::VmtMode << 1 << BatchResult{} << QStringList{typo, value}
+            << "Compile finished with 2 warnings: wrote materials/brick/wall.vtf; no new materials/brick/wall.vmt "
+               "was found.";
+        QTest::newRow("a warning, nothing found") << CheckInput::VtfMode << 0 << BatchResult{} << QStringList{typo}
+                                                  << "Compile finished with 1 warning; no new "
+                                                     "materials/brick/wall.vtf was found.";
+        QTest::newRow("a warning, failed") << CheckInput::VtfMode << 0 << ProgramExited("/sdk/bin/vtex", 1)
+                                           << QStringList{typo} << "Compile failed: vtex exited with status 1.";
+    }
+
+    // Once the compiler has ended, and before its message shows, the caller
+    // hears what came of the run, the compiler's warnings included; the
+    // messages themselves stay as they are.
+    void runEndIsToldWithItsWarnings()
+    {
+        QFETCH(CheckInput, mode);
+        QFETCH(int, written);
+        QFETCH(BatchResult, result);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, status);
+        UsualRequest(mode);
+        interpreter_.outputs = interpreter_.outputs.mid(0, written);
+        interpreter_.result = result;
+        int ends = 0;
+        Messages shownBeforeTheEnd{Error("not called")};
+        QString statusAtTheEnd;
+        RunWatch watch;
+        watch.warnings = [&] { return warnings; };
+        watch.ended = [&](const CompileOutcome& outcome) {
+            ++ends;
+            shownBeforeTheEnd = messages_.messages;
+            statusAtTheEnd = outcome.StatusLine();
+        };
+        outcome_ = CompileCommand(inputs_, messages_, interpreter_, watch).Run();
+        QCOMPARE(ends, 1);
+        QCOMPARE(shownBeforeTheEnd, Messages());
+        QCOMPARE(statusAtTheEnd, QDir::toNativeSeparators(status));
+        QCOMPARE(outcome_.warnings, warnings);
+        QCOMPARE(outcome_.StatusLine(), QDir::toNativeSeparators(status));
+        QCOMPARE(messages_.messages.size(), 1);
+        QCOMPARE(messages_.messages[0], result.Succeeded() ? kCompleted
+                                                           : Error("The compile failed: vtex exited "
+                                                                   "with status 1."));
+    }
+
     void textureOnlyNeedsNoShader()
     {
         UsualRequest(CheckInput::VtfMode);

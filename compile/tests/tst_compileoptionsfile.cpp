@@ -3,6 +3,7 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,22 @@ FakeCompileInputs WallWithNoLod(const QString& folder)
     inputs.texts[TextInput::BaseTexture] = "wall.tga";
     inputs.checks[CheckInput::NoLod] = 1;
     return inputs;
+}
+
+// The same with $nomip checked instead.
+FakeCompileInputs WallWithNoMip(const QString& folder)
+{
+    FakeCompileInputs inputs = WallWithNoLod(folder);
+    inputs.checks = {{CheckInput::NoMip, 1}};
+    return inputs;
+}
+
+// A run that ends with its process: written, never removed, so that its note
+// outlives its locks.
+bool WriteAndEnd(const FakeCompileInputs& inputs, MessageSink& messages)
+{
+    CompileOptionsFile options;
+    return options.Write(inputs, messages);
 }
 
 QStringList Notes(const QString& dataFolder)
@@ -119,6 +136,11 @@ private slots:
         QTest::newRow("window's line wins") << QByteArray("nolod 0") << true << QByteArray("nolod 0\r\n&nolod\r\n");
         QTest::newRow("empty") << QByteArray() << true << QByteArray("&nolod\r\n");
         QTest::newRow("no flags") << QByteArray("nocompress") << false << QByteArray("nocompress");
+        // Notepad's "Unicode": the window's lines join in the file's own encoding.
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEn\0o\0m\0i\0p\0", 12) << true
+                                   << QByteArray("\xFF\xFEn\0o\0m\0i\0p\0\r\0\n\0&\0n\0o\0l\0o\0d\0\r\0\n\0", 32);
+        QTest::newRow("UTF-16 BE, line ended")
+            << QByteArray("\xFE\xFF\0x\0\n", 6) << true << QByteArray("\xFE\xFF\0x\0\n\0&\0n\0o\0l\0o\0d\0\r\0\n", 22);
     }
 
     // During the run both count; afterwards the user's bytes are back, in
@@ -164,6 +186,10 @@ private slots:
         CompileOptionsFile options;
         QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
         QCOMPARE(ReadAll(link), QByteArray("nonice\n&nolod\r\n"));  // the same file all along
+        // Its copy is no more readable than the file itself.
+        struct stat copy {};
+        QCOMPARE(::stat(QFile::encodeName(KeptCopyLocation(file)).constData(), &copy), 0);
+        QCOMPARE(copy.st_mode & 0777, before.st_mode & 0777);
         options.Remove(messages);
 
         struct stat after {};
@@ -217,12 +243,13 @@ private slots:
         QTest::addColumn<bool>("problem");
         QTest::newRow("own file, mid-run")
             << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << false << QByteArray("nonice") << false;
+        // Shortened or removed since: only the file exactly as the run wrote it is put back.
         QTest::newRow("own file, cut short")
-            << QByteArray("nonice") << QByteArray("noni") << false << QByteArray("nonice") << false;
+            << QByteArray("nonice") << QByteArray("noni") << false << QByteArray("noni") << true;
         QTest::newRow("own file, not yet changed")
             << QByteArray("nonice") << QByteArray("nonice") << false << QByteArray("nonice") << false;
-        QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("nonice")
-                                        << false;
+        QTest::newRow("own file, gone") << QByteArray("nonice") << QByteArray("-") << false << QByteArray("-") << true;
+        QTest::newRow("own file, emptied") << QByteArray("nonice") << QByteArray("") << false << QByteArray("") << true;
         QTest::newRow("own file, edited since")
             << QByteArray("nonice") << QByteArray("dxt5\n") << false << QByteArray("dxt5\n") << true;
         QTest::newRow("copy dealt with") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n") << true
@@ -231,6 +258,8 @@ private slots:
                                          << false;
         QTest::newRow("made by the run, edited since")
             << QByteArray("-") << QByteArray("mine\n") << false << QByteArray("mine\n") << false;
+        QTest::newRow("made by the run, emptied since")
+            << QByteArray("-") << QByteArray("") << false << QByteArray("") << false;
     }
 
     // What the next start does with a note whose process ended mid-run.
@@ -246,11 +275,7 @@ private slots:
         if (own != "-")
             QVERIFY(WriteFile(file, own));
         RecordingMessageSink messages;
-        {
-            // Written, never removed: the note outlives the run's lock.
-            CompileOptionsFile options;
-            QVERIFY(options.Write(WallWithNoLod(dir.path()), messages));
-        }
+        QVERIFY(WriteAndEnd(WallWithNoLod(dir.path()), messages));
         QCOMPARE(Notes(data_.path()).size(), 1);
         QVERIFY(leftAs == "-" ? QFile::remove(file) : WriteFile(file, leftAs));
         if (copyRemoved)
@@ -267,6 +292,73 @@ private slots:
         if (problem)
             QVERIFY(problems[0].contains(QDir::toNativeSeparators(KeptCopyLocation(file))));
         QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Two windows on one texture: while one run has the file in hand, the
+    // other is refused, and the first run's file stays as it wrote it.
+    void secondRunOnTheSameFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        RecordingMessageSink messages;
+        CompileOptionsFile first;
+        QVERIFY(first.Write(WallWithNoMip(dir.path()), messages));
+        {
+            CompileOptionsFile second;
+            QVERIFY(!second.Write(WallWithNoLod(dir.path()), messages));
+            QCOMPARE(messages.messages.size(), 1);
+            QCOMPARE(messages.messages[0].second, QStringLiteral("Error - File Not Found"));
+            QVERIFY2(messages.messages[0].first.contains(
+                         QStringLiteral("is in use by a compile in another Matwright window (process %1)")
+                             .arg(QCoreApplication::applicationPid())),
+                     qPrintable(messages.messages[0].first));
+            second.Remove(messages);
+        }
+        QCOMPARE(ReadAll(file), QByteArray("&nomip\r\n"));
+        QVERIFY(!QFileInfo::exists(KeptCopyLocation(file)));
+        first.Remove(messages);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        // Once the first run is over, the file is free again.
+        CompileOptionsFile later;
+        QVERIFY(later.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(ReadAll(file), QByteArray("&nolod\r\n"));
+        later.Remove(messages);
+        QCOMPARE(messages.messages.size(), 1);
+    }
+
+    void nextRunSettlesWhatAnEndedRunLeft_data()
+    {
+        QTest::addColumn<QByteArray>("own");  // "-" for no file of the user's
+        QTest::addColumn<QByteArray>("duringRun");
+        QTest::newRow("no file of the user's") << QByteArray("-") << QByteArray("&nolod\r\n");
+        QTest::newRow("the user's own file") << QByteArray("nonice") << QByteArray("nonice\r\n&nolod\r\n");
+    }
+
+    // A run ended early (its process is gone, the next start has not come)
+    // and another window compiles the texture: the ended run's file is put
+    // right first, never taken for the user's.
+    void nextRunSettlesWhatAnEndedRunLeft()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArray, duringRun);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("wall.txt");
+        if (own != "-")
+            QVERIFY(WriteFile(file, own));
+        RecordingMessageSink messages;
+        QVERIFY(WriteAndEnd(WallWithNoMip(dir.path()), messages));
+        CompileOptionsFile next;
+        QVERIFY(next.Write(WallWithNoLod(dir.path()), messages));
+        QCOMPARE(ReadAll(file), duringRun);
+        next.Remove(messages);
+        QVERIFY(messages.messages.isEmpty());
+        if (own == "-") {
+            QVERIFY(QDir(dir.path()).isEmpty());
+        } else {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wall.txt"});
+            QCOMPARE(ReadAll(file), own);
+        }
     }
 
     // A run that goes on (here in this process) keeps its files.

@@ -67,13 +67,20 @@ std::optional<QString> RenameOver(const QString& from, const QString& to)
 
 }  // namespace
 
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes)
+std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes,
+                                      std::optional<QFileDevice::Permissions> permissions)
 {
     if (QFileInfo(path).isDir())
         return Failure(path, QStringLiteral("a folder of that name is in the way."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(path, file.errorString());
+    // Set on the new content before it holds anything.
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Failure(path, reason);
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -1,7 +1,10 @@
 // The application as a user has it, pressing "Compile" once on its own: the
 // main window with its real output window, message boxes and interpreter,
 // material folder and base texture from the command line, "$nolod" checked.
-// A test runs it as a process of its own, to end it in the middle of a run.
+// Each message box is answered with OK once it shows, its caption and text
+// printed on standard output ("Completed: Execution of ..."). A test runs it
+// as a process of its own, to end it in the middle of a run or to run two
+// windows on one texture.
 #include "startup/Startup.h"
 #include "window/Form1.h"
 
@@ -10,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,6 +31,16 @@ int main(int argc, char** argv)
     window.findChild<QLineEdit*>(QStringLiteral("texturePathBox"))->setText(QString::fromLocal8Bit(argv[1]));
     window.findChild<QComboBox*>(QStringLiteral("baseTextureBox"))->setEditText(QString::fromLocal8Bit(argv[2]));
     window.findChild<QCheckBox*>(QStringLiteral("nolodBox"))->setChecked(true);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        std::printf("%s: %s\n", qUtf8Printable(box->windowTitle()), qUtf8Printable(box->text()));
+        std::fflush(stdout);
+        box->accept();
+    });
+    answer.start(20);
     QTimer::singleShot(0, &window, [&window] {
         window.findChild<QAbstractButton*>(QStringLiteral("button1"))->click();
         QCoreApplication::quit();

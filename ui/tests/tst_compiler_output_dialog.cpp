@@ -3,6 +3,7 @@
 // turning, and returns only once the program has ended and the window closed.
 #include "UiTestSupport.h"
 #include "running/CompilerOutputDialog.h"
+#include "running/CompilerWarnings.h"
 #include "testsupport/FakeVtexLog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -201,6 +204,71 @@ private slots:
         QCOMPARE(result.exitStatus, 1);
         QVERIFY(!result.Succeeded());
         QVERIFY2(text.contains(shown), qPrintable(text));
+    }
+
+    void recognisesWarningLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("bundled compiler") << "vtex: warning: wall.txt: line 2: unknown key \"nomipp\"" << true;
+        QTest::newRow("a Windows path before it") << "C:\\sdk\\bin\\vtex.exe: Warning: bad value" << true;
+        QTest::newRow("a path before it") << "/sdk/bin/vtex: warning: bad value" << true;
+        QTest::newRow("capitalised, alone") << "Warning: no mipmaps for a 1 x 1 texture" << true;
+        QTest::newRow("upper case, exclaimed") << "WARNING! unknown option nomipp" << true;
+        QTest::newRow("indented") << "   warning - bumpscale 2,5 ignored" << true;
+        QTest::newRow("file and line first") << "wall.txt(3) : warning: bumpscale" << true;
+        QTest::newRow("an error") << "vtex: error: wall.tga: the file does not exist" << false;
+        QTest::newRow("a file named so") << "vtex: error: warning.tga: the file does not exist" << false;
+        QTest::newRow("a count") << "vtex: 12 textures: 0 warnings" << false;
+        QTest::newRow("plural heading") << "Warnings: none" << false;
+        QTest::newRow("longer word") << "warningless run" << false;
+        QTest::newRow("progress") << "  options:  nolod (wall.txt)" << false;
+    }
+    void recognisesWarningLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, warning);
+        QCOMPARE(IsCompilerWarning(line), warning);
+    }
+
+    // The compiler warned: with "-nopause" too, the window stays open with
+    // the warnings marked and a line that counts them, until the user
+    // closes it; the run itself still ended well.
+    void warningsAreMarkedAndKeepTheWindowOpen()
+    {
+        CompilerOutputDialog window;
+        bool openAfterEnd = false;
+        QString status;
+        QList<bool> marked;  // per line of the output: drawn as a warning
+        WhenReady([&] { return !window.ProgramRunning() && window.OutputText().contains(QStringLiteral("marked")); },
+                  [&] {
+                      openAfterEnd = window.isVisible();
+                      status = window.findChild<QLabel*>(QStringLiteral("status"))->text();
+                      const QTextDocument* text =
+                          window.findChild<QPlainTextEdit*>(QStringLiteral("output"))->document();
+                      for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+                          if (!block.text().isEmpty())
+                              marked.append(block.begin().fragment().charFormat().fontWeight() == QFont::Bold);
+                      }
+                      window.reject();
+                  });
+        // The first warning comes in two pieces, as output may; the last one
+        // has no line end.
+        const BatchResult result =
+            window.Run(Shell(QStringLiteral("echo 'compiling wall.tga'; printf 'vtex: warn' >&2; sleep 0.1; "
+                                            "echo 'ing: wall.txt: line 2: unknown key \"nomipp\"' >&2; "
+                                            "echo 'wrote wall.vtf'; printf 'Warning: bumpscale 2,5 ignored' >&2"),
+                             temp.path(), {QStringLiteral("-nopause")}));
+        QVERIFY(openAfterEnd);
+        QVERIFY(result.Succeeded());
+        QCOMPARE(window.Warnings(),
+                 (QStringList{QStringLiteral("vtex: warning: wall.txt: line 2: unknown key \"nomipp\""),
+                              QStringLiteral("Warning: bumpscale 2,5 ignored")}));
+        QVERIFY2(window.OutputText().endsWith(QStringLiteral(
+                     "wrote wall.vtf\nWarning: bumpscale 2,5 ignored\nThe compiler gave 2 warnings (marked above).\n")),
+                 qPrintable(window.OutputText()));
+        QCOMPARE(marked, (QList<bool>{false, true, false, true, true}));
+        QCOMPARE(status, QStringLiteral("The compiler gave 2 warnings (marked above). Close this window to go on."));
     }
 
     void consoleLineEndsBecomeLineBreaks()

@@ -145,6 +145,55 @@ private slots:
         QCOMPARE(ui->window->TrayText(), QStringLiteral("Material Path has been set."));
     }
 
+    void typedMaterialPathListsThatFolder_data()
+    {
+        QTest::addColumn<bool>("enter");  // or leaving the box
+        QTest::newRow("Enter") << true;
+        QTest::newRow("leaving the box") << false;
+    }
+
+    // A path typed into the box lists its folder as Set Material Path does,
+    // so that the lists show what Compile will use; one that is no folder
+    // says so and leaves the lists be.
+    void typedMaterialPathListsThatFolder()
+    {
+        QFETCH(bool, enter);
+        ui->browseFolder->Pick(bricks);
+        ui->window->button2_Click();
+        ui->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
+        auto* path = ui->Get<QLineEdit>("texturePathBox");
+        auto* base = ui->Get<QComboBox>("baseTextureBox");
+        const auto type = [&](const QString& text) {
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClicks(path, text);
+            if (enter)
+                QTest::keyClick(path, Qt::Key_Return);
+            else
+                ui->Get<QLineEdit>("keyWordBox")->setFocus();
+        };
+        ui->Get<QStatusBar>("statusBar")->clearMessage();
+        type(beach);
+        for (const char* name : kTextureLists)
+            QCOMPARE(Items(ui->Get<QComboBox>(name)), (QStringList{"sand.tga", "wetsand.tga"}));
+        QCOMPARE(path->text(), beach);
+        QCOMPARE(ui->window->StatusText(), QStringLiteral("Material Path has been set."));
+
+        // The folder listed already, typed again: the texture typed stays.
+        base->setEditText(QStringLiteral("sand.tga"));
+        type(beach + QStringLiteral("/"));
+        QCOMPARE(base->currentText(), QStringLiteral("sand.tga"));
+        QVERIFY(ui->messages->messages.isEmpty());
+
+        const QString missing = temp.filePath(QStringLiteral("materialsrc/missing"));
+        type(missing);
+        QCOMPARE(ui->messages->messages,
+                 (QList<QPair<QString, QString>>{{"\"" + missing + "\" is not a folder.", "Application Error"}}));
+        QCOMPARE(Items(base), (QStringList{"sand.tga", "wetsand.tga"}));
+        QCOMPARE(path->text(), missing);
+    }
+
     // Every list holds only the last folder's names, once each; the bump map
     // texts stay as typed.
     void anotherFolderReplacesEveryList()

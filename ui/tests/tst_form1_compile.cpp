@@ -36,6 +36,23 @@ private:
     const char* name_;
 };
 
+// Once the output window's compiler has ended and its text holds `text`:
+// `look` at the window, then close it, as the user would.
+template <class Look>
+void WhenRunEnds(const QString& text, Look look)
+{
+    WhenReady(
+        [text] {
+            auto* window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+            return window && !window->ProgramRunning() && window->OutputText().contains(text);
+        },
+        [look]() mutable {
+            auto* window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
+            look(window);
+            window->close();
+        });
+}
+
 }  // namespace
 
 class Form1CompileTest : public QObject {
@@ -118,17 +135,10 @@ private slots:
         ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
         bool open = false;
         QString shown;
-        CompilerOutputDialog* window = nullptr;
-        WhenReady(
-            [&] {
-                window = qobject_cast<CompilerOutputDialog*>(QApplication::activeModalWidget());
-                return window && !window->ProgramRunning() && window->OutputText().contains(QStringLiteral("exited"));
-            },
-            [&] {
-                open = window->isVisible() && ui->messages->messages.isEmpty();
-                shown = window->OutputText();
-                window->close();
-            });
+        WhenRunEnds(QStringLiteral("exited"), [&](CompilerOutputDialog* window) {
+            open = window->isVisible() && ui->messages->messages.isEmpty();
+            shown = window->OutputText();
+        });
         ui->Get<QAbstractButton>("button1")->click();
         QVERIFY(open);
         QVERIFY2(shown.contains(QStringLiteral("fake vtex: error: wall.tga: the image is 300 x 200")),
@@ -139,6 +149,69 @@ private slots:
             (Messages{{QStringLiteral("The compile failed: vtex exited with status 1."), QStringLiteral("Error")}}));
         QCOMPARE(ui->window->StatusText(), QStringLiteral("Compile failed: vtex exited with status 1."));
         QVERIFY(!QFile::exists(QDir(materials).filePath(QStringLiteral("wall.txt"))));
+    }
+
+    // The compiler warned (a typo in the options file): with "No Pause" too,
+    // the output window stays open with the warning marked, and while the
+    // unchanged completion message is up the status bar says the compile
+    // finished with a warning.
+    void compilerWarningsStayOnScreen()
+    {
+        const QByteArray typo = "vtex: warning: wall.txt: line 2: unknown key \"nomipp\"";
+        const ScopedVariable warning("MATWRIGHT_FAKE_VTEX_WARN", typo);
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        bool open = false;
+        QStringList warnings;
+        WhenRunEnds(QStringLiteral("marked"), [&](CompilerOutputDialog* window) {
+            open = window->isVisible() && ui->messages->messages.isEmpty();
+            warnings = window->Warnings();
+        });
+        QString statusWhileCompleted;
+        ui->messages->whileShown = [&](const QString&, const QString&) {
+            statusWhileCompleted = ui->window->StatusText();
+        };
+        ui->Get<QAbstractButton>("button1")->click();
+        QVERIFY(open);
+        QCOMPARE(warnings, QStringList{QString::fromUtf8(typo)});
+        QCOMPARE(ui->messages->messages, Messages{kCompleted});
+        const QString status = QDir::toNativeSeparators(QStringLiteral(
+            "Compile finished with 1 warning: wrote materials/brick/wall.vtf and materials/brick/wall.vmt."));
+        QCOMPARE(statusWhileCompleted, status);
+        QCOMPARE(ui->window->StatusText(), status);
+    }
+
+    // Two windows on one texture: while the first one's compile runs, the
+    // second is refused, and the first one's options file stays its own.
+    void secondWindowOnTheSameTextureIsRefused()
+    {
+        const QString release = QDir(temp.path()).filePath(QStringLiteral("release-first"));
+        const ScopedVariable slow("MATWRIGHT_FAKE_VTEX_HOLD", QFile::encodeName(release));
+        TestWindow second;
+        second.window->show();
+        second.browseFolder->Pick(QDir::toNativeSeparators(materials));
+        second.window->button2_Click();
+        second.messages->messages.clear();
+        for (TestWindow* window : {ui.get(), &second})
+            window->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("wall.tga"));
+        ui->Get<QCheckBox>("nomipBox")->setChecked(true);
+        QByteArray optionsWhileRefused;
+        WhenReady([&] { return ReadFakeVtexLog(log).size() == 1; },
+                  [&] {
+                      second.Get<QAbstractButton>("button1")->click();
+                      optionsWhileRefused = ReadAll(QDir(materials).filePath(QStringLiteral("wall.txt")));
+                      QVERIFY(WriteFile(release, QByteArray()));
+                  });
+        ui->Get<QAbstractButton>("button1")->click();
+
+        QCOMPARE(ui->messages->messages, Messages{kCompleted});
+        QCOMPARE(second.messages->messages.size(), 1);
+        QCOMPARE(second.messages->messages[0].second, QStringLiteral("Error - File Not Found"));
+        QVERIFY2(second.messages->messages[0].first.contains(QStringLiteral("in use by a compile in another")),
+                 qPrintable(second.messages->messages[0].first));
+        QCOMPARE(second.window->StatusText(), QStringLiteral("Nothing was compiled."));
+        QCOMPARE(ReadFakeVtexLog(log).size(), 1);
+        QCOMPARE(optionsWhileRefused, QByteArray("&nomip\r\n"));
+        QCOMPARE(QDir(materials).entryList({"*wall.txt*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Closing the window twice stops a compiler that does not end.

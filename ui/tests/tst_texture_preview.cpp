@@ -3,6 +3,7 @@
 // channels, zoom and views, refuses broken files in one line, and the main
 // window takes dropped files.
 #include "UiTestSupport.h"
+#include "files/FolderWatch.h"
 #include "preview/Picture.h"
 #include "preview/PictureView.h"
 #include "preview/TexturePreview.h"
@@ -287,6 +288,28 @@ private slots:
         QCOMPARE(levels->count(), 1);
         QVERIFY(!levels->isEnabled());
         QTRY_COMPARE(compiled->CurrentPicture().Size(), QSize(64, 64));
+    }
+
+    // The new result shows while the completion message is up, not only
+    // after its OK.
+    void showsTheNewResultWhileTheCompletionMessageIsUp()
+    {
+        WriteTga(folder + "/fresh.tga", vtex::test::MakeBrickTexture(16, 8));
+        TexturePreview* preview = Open();
+        auto* compiled = Child<PictureView>(preview, "compiledView");
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("fresh.tga"));
+        QTRY_VERIFY(compiled->Message().startsWith("Not compiled yet"));
+        // The options file coming and going refills the lists, which follows
+        // the texture again as a side effect: kept out of this test.
+        ui->window->findChild<FolderWatch*>()->blockSignals(true);
+        bool shownDuringMessage = false;
+        ui->messages->whileShown = [&](const QString&, const QString& caption) {
+            if (caption == QLatin1String("Completed"))
+                shownDuringMessage = QTest::qWaitFor([&] { return compiled->CurrentPicture().Size() == QSize(16, 8); });
+        };
+        ui->Get<QPushButton>("button1")->click();
+        QCOMPARE(ui->messages->messages.size(), 1);
+        QVERIFY(shownDuringMessage);
     }
 
     void switchesLevelsFramesFacesAndChannels()

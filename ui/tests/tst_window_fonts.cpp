@@ -10,10 +10,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QToolTip>
 
 namespace {
@@ -32,6 +32,8 @@ const QMap<QString, Faces>& ExpectedFaces()
          {{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")}, "fonts-wine"}},
         {QStringLiteral("Arial"),
          {{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}, "fonts-liberation2"}},
+        // The compiler output's face, asked for by name.
+        {QStringLiteral("DejaVu Sans Mono"), {{QStringLiteral("DejaVu Sans Mono")}, "fonts-dejavu-core"}},
     };
     return faces;
 }
@@ -60,13 +62,6 @@ QStringList FontFaults(QWidget* window)
     for (QWidget* widget : widgets) {
         for (const QFont& font : FontsOf(widget)) {
             const QFontInfo resolved(font);
-            if (font.family() == QFontDatabase::systemFont(QFontDatabase::FixedFont).family()) {
-                // Compiler output lines up in columns, as in a console.
-                if (!resolved.fixedPitch())
-                    faults << QStringLiteral("%1: a fixed-pitch face was asked for, got %2 (install fonts-dejavu-core)")
-                                  .arg(NameOf(widget), resolved.family());
-                continue;
-            }
             const auto expected = ExpectedFaces().constFind(font.family());
             if (expected == ExpectedFaces().constEnd())
                 faults << QStringLiteral("%1: asks for %2, a family the layout was not made for")
@@ -161,6 +156,25 @@ private slots:
         shown->show();
         const QStringList faults = FontFaults(shown.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Whatever face the output gets, a console's columns need every
+    // character the compiler prints to be as wide as the others.
+    void compilerOutputLinesUpInColumns()
+    {
+        CompilerOutputDialog dialog;
+        const auto* output = dialog.findChild<QPlainTextEdit*>(QStringLiteral("output"));
+        QVERIFY(output);
+        const QFontMetricsF metrics(output->font());
+        const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+        QStringList uneven;
+        for (char c = ' '; c <= '~'; ++c) {
+            if (metrics.horizontalAdvance(QLatin1Char(c)) != width)
+                uneven << QString(QLatin1Char(c));
+        }
+        QVERIFY2(uneven.isEmpty(),
+                 qPrintable(QStringLiteral("%1 draws these characters wider or narrower than \"0\": %2")
+                                .arg(QFontInfo(output->font()).family(), uneven.join(QString()))));
     }
 
     void captionsFitTheirControls_data()

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const vtex::CommandLineResult parsed = vtex::ParseCommandLine(arguments);
-    if (parsed.error.empty() && !parsed.command.help && parsed.command.textures.empty())
-        __builtin_trap();  // a usable command line always names a texture
+    if (parsed.error.empty() && !parsed.command.help && !parsed.command.version && parsed.command.textures.empty())
+        __builtin_trap();  // a usable command line names a texture, or asks for the usage or the version
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "driver/CommandLine.h"
+#include "vtex/Compile.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sstream>
 
 namespace {
 
@@ -56,6 +60,12 @@ private slots:
             << QStringList{"w.tga"};
         QTest::newRow("shader -help") << QStringList{"-shader", "-help", "w.tga"} << "-help" << ""
                                       << QStringList{"w.tga"};
+        QTest::newRow("texture -version") << QStringList{"-nopause", "-version"} << "" << ""
+                                          << QStringList{"-version"};
+        QTest::newRow("value --version") << QStringList{"-shader", "x", "-vmtparam", "$a", "--version", "w.tga"}
+                                         << "x" << "--version" << QStringList{"w.tga"};
+        QTest::newRow("shader -version") << QStringList{"-shader", "-version", "w.tga"} << "-version" << ""
+                                         << QStringList{"w.tga"};
         QTest::newRow("shader -mkdir") << QStringList{"-shader", "-mkdir", "w.tga"} << "-mkdir" << ""
                                        << QStringList{"w.tga"};
         QTest::newRow("several textures, dashes after the first")
@@ -72,7 +82,7 @@ private slots:
         QFETCH(QStringList, textures);
         const auto result = vtex::ParseCommandLine(Split(args));
         QCOMPARE(QString::fromStdString(result.error), QString());
-        QVERIFY(!result.command.help);
+        QVERIFY(!result.command.help && !result.command.version);
         QCOMPARE(QString::fromStdString(result.command.shader.value_or("")), shader);
         QCOMPARE(QString::fromStdString(result.command.parameters.empty() ? "" : result.command.parameters[0].second),
                  value);
@@ -101,6 +111,38 @@ private slots:
         const auto result = vtex::ParseCommandLine(Split(args));
         QVERIFY(result.command.help);
         QVERIFY(result.error.empty());
+    }
+
+    void version_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("-version") << QStringList{"-version"};
+        QTest::newRow("--version") << QStringList{"--version"};
+        QTest::newRow("among options") << QStringList{"-nopause", "-version", "wall.tga"};
+        QTest::newRow("before a missing texture") << QStringList{"-version", "-mkdir"};
+    }
+    void version()
+    {
+        QFETCH(QStringList, args);
+        const auto result = vtex::ParseCommandLine(Split(args));
+        QVERIFY(result.command.version);
+        QVERIFY(!result.command.help);
+        QVERIFY(result.error.empty());
+
+        // Answered alone: no usage, no compile, nothing on the error stream.
+        std::ostringstream out;
+        std::ostringstream err;
+        QCOMPARE(vtex::RunVtex(Split(args), out, err), 0);
+        QCOMPARE(QString::fromStdString(out.str()), QString::fromStdString(vtex::VersionText()));
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+    }
+
+    void versionTextIsTheProgramAndANumber()
+    {
+        const QString text = QString::fromStdString(vtex::VersionText());
+        QVERIFY2(QRegularExpression(QStringLiteral("^vtex [0-9]+(\\.[0-9]+)+\n$")).match(text).hasMatch(),
+                 qPrintable(text));
+        QVERIFY(QString::fromStdString(vtex::UsageText()).contains(QStringLiteral("-version")));
     }
 
     void errors_data()
@@ -148,6 +190,8 @@ private slots:
             << QStringList{"-bogus", "-nopause", "w.tga"} << "unknown option \"-bogus\"" << true;
         QTest::newRow("option among the textures")
             << QStringList{"a.tga", "-mkdir", "b.tga"} << "options come before the textures: \"-mkdir\"" << false;
+        QTest::newRow("version among the textures")
+            << QStringList{"a.tga", "-version", "b.tga"} << "options come before the textures: \"-version\"" << false;
     }
     void errors()
     {

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class CompileInputs;
 class MessageSink;
+class OptionsFileLock;
 
 // The per-texture flags file that the compiler reads beside the texture: the
 // texture's name stem with ".txt", one "&flag" line per checked box. It lives
@@ -15,8 +18,13 @@ class MessageSink;
 // afterwards it gets the user's bytes back, as the same file. Those bytes are
 // kept in a copy beside it meanwhile, and a note in the user's data folder
 // lets the next start put them back if this process ends during the run.
+// From Write to Remove the run holds a lock on the file: a run on the same
+// texture in another window is refused meanwhile.
 class CompileOptionsFile {
 public:
+    CompileOptionsFile();
+    ~CompileOptionsFile();
+
     // Material path, separator, name stem of the base texture, ".txt".
     static QString Location(const QString& materialPath, const QString& baseTexture);
     // The flag lines for the checked boxes, in their fixed order, CR LF ended.
@@ -30,10 +38,12 @@ public:
     void Remove(MessageSink& messages);
 
 private:
+    bool WriteHeld(const CompileInputs& inputs, MessageSink& messages);
     void PutBack(MessageSink& messages, const QString& caption);
 
     QString location_;
     QString copy_;  // where the user's own file is kept; empty when there was none
     bool written_ = false;
     OptionsFileNote note_;
+    std::unique_ptr<OptionsFileLock> lock_;  // while the run has the file in hand
 };

@@ -15,8 +15,11 @@ struct CompileOutcome {
     QStringList shown;     // the same as the user sees them ("materials/brick/wall.vtf")
     QStringList notFound;  // Succeeded: expected files that did not appear where expected, as shown
     QString failure;       // Failed: what went wrong, as a clause ("vtex exited with status 1")
+    QStringList warnings;  // the compiler's warning lines, where its output could be read
 
-    // One line: the files written, that the compile failed, or that nothing ran.
+    // One line: the files written (and how many warnings the compiler gave),
+    // that the compile failed, or that nothing ran.
+
     QString StatusLine() const;
     // The failure as a message: "The compile failed: vtex exited with status 1."
     QString FailureMessage() const;

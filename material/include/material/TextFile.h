@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +10,11 @@
 class MessageSink;
 
 // Writes `bytes` to `path` whole or not at all: an existing file is replaced
-// only once the new content is complete. Returns the failure's description,
-// or nothing when the file was written.
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes);
+// only once the new content is complete. The file has `permissions` from the
+// start when they are given (a copy of a file that others may not read).
+// Returns the failure's description, or nothing when the file was written.
+std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes,
+                                      std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // The same, showing a failure's description with `caption`; returns whether
 // the file was written.

@@ -17,6 +17,8 @@
 //   MATWRIGHT_FAKE_VTEX_EXIT=N      fails: an error message, no files, status N
 //   MATWRIGHT_FAKE_VTEX_HOLD=FILE   waits until FILE exists (2 minutes at most)
 //                                   before it goes on: a slow compile
+//   MATWRIGHT_FAKE_VTEX_WARN=LINE   prints LINE on its error output, as a
+//                                   compiler prints a warning, and goes on
 #include "vtex/OutputPlacement.h"
 
 #include <chrono>
@@ -119,6 +121,8 @@ int main(int argc, char** argv)
     }
 
     std::cout << "fake vtex: " << (argc - 1) << " arguments, texture " << texture << std::endl;
+    if (const std::string warning = Variable("MATWRIGHT_FAKE_VTEX_WARN"); !warning.empty())
+        std::cerr << warning << std::endl;
     if (const std::string hold = Variable("MATWRIGHT_FAKE_VTEX_HOLD"); !hold.empty())
         WaitFor(hold);
     int status = 0;

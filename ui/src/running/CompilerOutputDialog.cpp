@@ -1,10 +1,10 @@
 #include "running/CompilerOutputDialog.h"
 
 #include "cmdinterp/ChildProcessLifetime.h"
+#include "running/CompilerWarnings.h"
 #include "startup/WidgetLook.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +17,24 @@ namespace {
 
 // Enough for any compiler run; older lines scroll away.
 constexpr int kMaximumLines = 20000;
+
+QTextCharFormat Emphasis(const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    format.setFontWeight(QFont::Bold);
+    return format;
+}
+
+QTextCharFormat WarningFormat()
+{
+    return Emphasis(QColor(255, 200, 60));
+}
+
+QTextCharFormat FailureFormat()
+{
+    return Emphasis(QColor(255, 120, 110));
+}
 
 }  // namespace
 
@@ -35,7 +53,7 @@ CompilerOutputDialog::CompilerOutputDialog(QWidget* parent)
     // Long lines wrap, long paths too: no message needs a sideways scroll.
     output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     output_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    output_->setFont(Look::ConsoleFont());
     QPalette console = output_->palette();
     console.setColor(QPalette::Base, Qt::black);
     console.setColor(QPalette::Text, QColor(204, 204, 204));
@@ -139,9 +157,27 @@ void CompilerOutputDialog::AppendOutput(const QString& text)
     const bool atEnd = bar->value() == bar->maximum();
     QTextCursor cursor(output_->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(lines);
+    // Line by line: a line is told for a warning once it is whole.
+    qsizetype from = 0;
+    for (qsizetype end = lines.indexOf(u'\n'); end >= 0; from = end + 1, end = lines.indexOf(u'\n', from)) {
+        cursor.insertText(lines.mid(from, end - from), QTextCharFormat());
+        MarkIfWarning(cursor);
+        cursor.insertText(QStringLiteral("\n"), QTextCharFormat());
+    }
+    cursor.insertText(lines.mid(from), QTextCharFormat());
     if (atEnd)
         bar->setValue(bar->maximum());
+}
+
+void CompilerOutputDialog::MarkIfWarning(QTextCursor& cursor)
+{
+    const QString line = cursor.block().text();
+    if (!IsCompilerWarning(line))
+        return;
+    warnings_.append(line);
+    QTextCursor whole(cursor.block());
+    whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    whole.setCharFormat(WarningFormat());
 }
 
 void CompilerOutputDialog::OnFinished(int exitCode, QProcess::ExitStatus status)
@@ -149,6 +185,10 @@ void CompilerOutputDialog::OnFinished(int exitCode, QProcess::ExitStatus status)
     ReadOutput();
     if (pendingCarriageReturn_)
         AppendOutput(QStringLiteral("\n"));
+    // A last line without its line end counts too.
+    QTextCursor last(output_->document());
+    last.movePosition(QTextCursor::End);
+    MarkIfWarning(last);
     const QString program = process_.program();
     if (stopped_)
         result_ = ProgramStopped(program);
@@ -156,15 +196,23 @@ void CompilerOutputDialog::OnFinished(int exitCode, QProcess::ExitStatus status)
         result_ = ProgramCrashed(program);
     else
         result_ = ProgramExited(program, exitCode);
-    // A failure stays on screen, unless the user has closed the window already.
-    if (closeRequested_ || (closeWhenEnded_ && result_.Succeeded())) {
+    // A failure or a warning stays on screen, unless the user has closed the
+    // window already.
+    if (closeRequested_ || (closeWhenEnded_ && result_.Succeeded() && warnings_.isEmpty())) {
         accept();
         return;
     }
-    if (result_.Succeeded())
-        SetStatus(tr("The compiler has ended. Close this window to go on."));
-    else
+    const QString warned = warnings_.size() == 1
+                               ? tr("The compiler gave 1 warning (marked above).")
+                               : tr("The compiler gave %1 warnings (marked above).").arg(warnings_.size());
+    if (!warnings_.isEmpty())
+        AppendLine(warned, WarningFormat());
+    if (!result_.Succeeded())
         ShowFailure(result_.failure);
+    else if (!warnings_.isEmpty())
+        SetStatus(tr("%1 Close this window to go on.").arg(warned));
+    else
+        SetStatus(tr("The compiler has ended. Close this window to go on."));
     closeButton_->setFocus();
 }
 
@@ -182,16 +230,18 @@ void CompilerOutputDialog::OnError(QProcess::ProcessError error)
 void CompilerOutputDialog::ShowFailure(const QString& text)
 {
     const QString sentence = text + QLatin1Char('.');
+    AppendLine(sentence, FailureFormat());
+    SetStatus(tr("%1 Close this window to go on.").arg(sentence));
+}
+
+void CompilerOutputDialog::AppendLine(const QString& text, const QTextCharFormat& format)
+{
     QTextCursor cursor(output_->document());
     cursor.movePosition(QTextCursor::End);
     if (!cursor.block().text().isEmpty())
         cursor.insertText(QStringLiteral("\n"));
-    QTextCharFormat emphasis;
-    emphasis.setForeground(QColor(255, 120, 110));
-    emphasis.setFontWeight(QFont::Bold);
-    cursor.insertText(sentence + QLatin1Char('\n'), emphasis);
+    cursor.insertText(text + QLatin1Char('\n'), format);
     output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
-    SetStatus(tr("%1 Close this window to go on.").arg(sentence));
 }
 
 void CompilerOutputDialog::SetStatus(const QString& text)

@@ -9,5 +9,7 @@ BatchResult OutputWindowInterpreter::RunBatch(const QString& batchFile)
 {
     const BatchLaunch launch = PrepareBatchLaunch(batchFile, QProcessEnvironment::systemEnvironment());
     CompilerOutputDialog window(owner_);
-    return window.Run(launch);
+    const BatchResult result = window.Run(launch);
+    warnings_ = window.Warnings();
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "startup/AppFonts.h"
+#include "startup/ProgramVersion.h"
 #include "startup/WidgetLook.h"
 #include "startup/WindowStyle.h"
 
@@ -18,5 +19,5 @@ void PrepareApplication(QApplication& app)
     // window draw in the main window's regular font, as one program.
     QApplication::setFont(Look::Tahoma(false));
     app.setApplicationName(QStringLiteral("Matwright"));
-    app.setApplicationVersion(QStringLiteral("0.7"));
+    app.setApplicationVersion(ProgramVersion());
 }

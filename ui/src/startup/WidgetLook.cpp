@@ -1,5 +1,6 @@
 #include "startup/WidgetLook.h"
 
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
@@ -37,6 +38,14 @@ QFont MicrosoftSansSerif(bool bold)
 QFont Arial(bool bold)
 {
     return EightPointTwoFive(QStringLiteral("Arial"), bold);
+}
+
+QFont ConsoleFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 void SetBackground(QWidget* widget, const QColor& colour)

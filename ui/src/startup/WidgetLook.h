@@ -26,6 +26,12 @@ QFont Tahoma(bool bold);
 QFont MicrosoftSansSerif(bool bold);
 QFont Arial(bool bold);
 
+// The compiler output's face, DejaVu Sans Mono by name, at the system's
+// fixed-pitch size. Asked for by name because "monospace" may resolve to a
+// face that fontconfig does not mark fixed-pitch; where it is missing, the
+// toolkit picks a typewriter face instead.
+QFont ConsoleFont();
+
 // Fills the widget's own background with `colour`.
 void SetBackground(QWidget* widget, const QColor& colour);
 

@@ -25,18 +25,29 @@ Form1::Form1(Parts parts)
     vmtFolder = parts.vmtFolder ? std::move(parts.vmtFolder)
                                 : std::make_unique<QtFolderChooser>(tr("Choose the output folder"));
     messages_ = parts.messages ? std::move(parts.messages) : std::make_unique<MessageBoxSink>(this);
-    interpreter_ = parts.interpreter ? std::move(parts.interpreter) : MakeWindowCommandInterpreter(this);
+    if (parts.interpreter) {
+        interpreter_ = std::move(parts.interpreter);
+    } else {
+        auto own = MakeWindowCommandInterpreter(this);
+        windowInterpreter_ = own.get();
+        interpreter_ = std::move(own);
+    }
     ConnectHandlers();
     ConnectTexturePreview();
     AcceptFileDrops();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // A focused path box loses its focus as the window goes: nothing to list then.
+    disconnect(texturePathBox, nullptr, this, nullptr);
+}
 
 void Form1::ConnectHandlers()
 {
     connect(button1, &QPushButton::clicked, this, &Form1::button1_Click);
     connect(SetMaterialPathButton, &QPushButton::clicked, this, &Form1::button2_Click);
+    connect(texturePathBox, &QLineEdit::editingFinished, this, &Form1::texturePathBox_EditingFinished);
     connect(button2, &QPushButton::clicked, this, &Form1::button2_Click_1);
     connect(clearBtn, &QPushButton::clicked, this, &Form1::clearBtn_Click);
     connect(vtfCheck, &QCheckBox::clicked, this, &Form1::vtfCheck_Click);

@@ -25,6 +25,7 @@ class QLineEdit;
 class QStatusBar;
 class QSystemTrayIcon;
 class TexturePreview;
+class WindowInterpreter;
 
 // The main window: the material path, the mode boxes, three pages of material,
 // compile and blending options, and the Compile button. It is what the Compile
@@ -57,6 +58,7 @@ public slots:
     void Form1_Load();
     void button1_Click();
     void button2_Click();
+    void texturePathBox_EditingFinished();
     void button2_Click_1();
     void clearBtn_Click();
     void vtfCheck_Click();
@@ -68,8 +70,9 @@ public slots:
     void texturePreviewMenuItem_Click();
 
 signals:
-    // After "Compile" has run its command, whatever came of it.
-    void compileFinished();
+    // A compile's compiler has ended, before its completion (or failure)
+    // message shows: what it wrote is there to be looked at.
+    void compilerEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -192,4 +195,5 @@ private:
 
     std::unique_ptr<MessageSink> messages_;
     std::unique_ptr<CommandInterpreter> interpreter_;
+    WindowInterpreter* windowInterpreter_ = nullptr;  // the same, when the window made its own
 };

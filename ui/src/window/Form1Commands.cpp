@@ -5,12 +5,15 @@
 #include "compile/OptionsFileNote.h"
 #include "files/FolderListing.h"
 #include "files/FolderWatch.h"
+#include "running/PlatformInterpreter.h"
 #include "window/Controls.h"
 #include "window/about.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -30,9 +33,16 @@ void Form1::button1_Click()
 {
     // The last compile's line must not stand beside this one's messages.
     statusBar->clearMessage();
-    const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_).Run();
+    RunWatch watch;
+    if (windowInterpreter_)
+        watch.warnings = [this] { return windowInterpreter_->LastRunWarnings(); };
+    // What the run came to shows while its message is up, not after OK.
+    watch.ended = [this](const CompileOutcome& outcome) {
+        statusBar->showMessage(outcome.StatusLine());
+        emit compilerEnded();
+    };
+    const CompileOutcome outcome = CompileCommand(*this, *messages_, *interpreter_, std::move(watch)).Run();
     statusBar->showMessage(outcome.StatusLine());
-    emit compileFinished();
 }
 
 void Form1::PutRightWhatEndedRunsLeft()
@@ -70,6 +80,21 @@ bool Form1::SetMaterialPath(const QString& path)
     texturePathBox->setText(path);
     SetStatus(QStringLiteral("Material Path has been set."));
     return true;
+}
+
+void Form1::texturePathBox_EditingFinished()
+{
+    // A path typed (then Enter, or leaving the box) is listed as a chosen one
+    // is, so that the lists show the folder that Compile will use.
+    const QString path = texturePathBox->text();
+    const auto whole = [](const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); };
+    if (path.isEmpty() || (materialFolderWatch && whole(path) == whole(materialFolderWatch->Folder())))
+        return;
+    if (!QFileInfo(path).isDir()) {
+        messages_->Show(QStringLiteral("\"%1\" is not a folder.").arg(path), QStringLiteral("Application Error"));
+        return;
+    }
+    SetMaterialPath(path);
 }
 
 void Form1::FillTextureLists(const FileNames& names)

@@ -26,8 +26,9 @@ void Form1::ConnectTexturePreview()
     };
     connect(baseTextureBox, &QComboBox::editTextChanged, this, follow);
     connect(texturePathBox, &QLineEdit::textChanged, this, follow);
-    // A compile may have rewritten the texture, or made its first one.
-    connect(this, &Form1::compileFinished, this, [this] {
+    // A compile may have rewritten the texture, or made its first one: shown
+    // while its completion message is up.
+    connect(this, &Form1::compilerEnded, this, [this] {
         if (texturePreview)
             texturePreview->FollowTexture(Text(TextInput::MaterialPath), Text(TextInput::BaseTexture), true);
     });

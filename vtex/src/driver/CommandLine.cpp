@@ -14,6 +14,18 @@ bool IsHelp(const std::string& argument)
     return argument == "-help" || argument == "--help";
 }
 
+bool IsVersion(const std::string& argument)
+{
+    return argument == "-version" || argument == "--version";
+}
+
+// Words that ask a question where an option may stand; elsewhere they are
+// names like any other.
+bool IsQuestion(const std::string& argument)
+{
+    return IsHelp(argument) || IsVersion(argument);
+}
+
 // The words that can only be options: a texture may be named "-help", not "-mkdir".
 bool IsOptionWord(const std::string& argument)
 {
@@ -48,8 +60,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         result.error = "no texture given";
         return result;
     }
-    if (arguments.size() == 1 && IsHelp(arguments[0])) {
-        command.help = true;
+    if (arguments.size() == 1 && IsQuestion(arguments[0])) {
+        command.help = IsHelp(arguments[0]);
+        command.version = IsVersion(arguments[0]);
         return result;
     }
     const std::size_t last = arguments.size() - 1;
@@ -71,6 +84,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
             command.recursive = true;
         } else if (IsHelp(argument)) {
             command.help = true;
+        } else if (IsVersion(argument)) {
+            command.version = true;
         } else if (argument == "-shader") {
             if (i + 1 >= last)
                 fail("-shader needs a shader name");
@@ -95,10 +110,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         command.noPause = command.noPause || arguments[last] == "-nopause";
         fail("no texture given (the texture comes last)");
     }
-    if (command.help)
+    if (command.help || command.version)
         return {command, {}};
     for (; i <= last && i < arguments.size(); ++i) {
-        if (i < last && (IsOptionWord(arguments[i]) || IsHelp(arguments[i])))
+        if (i < last && (IsOptionWord(arguments[i]) || IsQuestion(arguments[i])))
             fail("options come before the textures: \"" + arguments[i] + "\"");
         command.textures.push_back(arguments[i]);
     }
@@ -148,11 +163,17 @@ std::string UsageText()
            "  -strict              fail a texture whose options file holds a key or a value\n"
            "                       that is not understood (otherwise a warning)\n"
            "  -help, --help        print this text\n"
+           "  -version, --version  print the version\n"
            "\n"
            "Several textures or -r compile in parallel, one line each, and skip a texture\n"
            "whose .vtf is newer than its images and options file.\n"
            "The last argument is always a texture or folder. Exit status: 0 done, 1 failed,\n"
            "2 bad arguments.\n";
+}
+
+std::string VersionText()
+{
+    return "vtex " VTEX_VERSION "\n";
 }
 
 }  // namespace vtex

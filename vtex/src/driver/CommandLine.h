@@ -10,6 +10,7 @@ namespace vtex {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;  // print the version and end, without waiting for Enter
     bool noPause = false;
     bool makeFolders = false;
     bool force = false;      // compile even what is up to date
@@ -34,9 +35,13 @@ struct CommandLineResult {
 // when it begins with a dash; only a bare option word there means that the
 // texture is missing. The values of -shader and -vmtparam are taken as they
 // stand, whatever they look like. -help or --help asks for the usage where an
-// option may stand, or as the only argument.
+// option may stand, or as the only argument; -version or --version, likewise,
+// for the version.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string UsageText();
+
+// "vtex VERSION" and a line end.
+std::string VersionText();
 
 }  // namespace vtex

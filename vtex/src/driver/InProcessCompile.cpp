@@ -14,6 +14,10 @@ namespace vtex {
 
 int RunParsedCommandLine(const CommandLineResult& parsed, std::ostream& out, std::ostream& err)
 {
+    if (parsed.command.version) {
+        out << VersionText();
+        return 0;
+    }
     if (parsed.command.help) {
         out << UsageText();
         return 0;

@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     const vtex::CommandLine& command = parsed.command;
 
     const int status = vtex::RunParsedCommandLine(parsed, std::cout, std::cerr);
-    if (!command.noPause)
+    // The version is asked for by scripts and installers: no one to press Enter.
+    if (!command.noPause && !command.version)
         WaitForEnter();
     return status;
 }
