@@ -15,6 +15,7 @@
 // row decoder, and the image library's), the floor of a compile from PNG.
 //
 //   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192] [--real FOLDER]
+//   vtex_bench --decode FILE   (the least of 9 times to decode FILE alone)
 #include "DdsLevel.h"
 #include "ProcessRun.h"
 #include "base/SimdLevel.h"
@@ -43,6 +44,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -260,8 +263,31 @@ std::string Figure(double value, const char* format)
 
 }  // namespace
 
+// The least time of `runs` to decode an image file alone: as vtex reads it,
+// and (from its bytes in memory) with the image library.
+std::pair<double, double> DecodeSeconds(const fs::path& file, int runs)
+{
+    double own = 1e9, library = 1e9;
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        LoadImageFile(file);
+        own = std::min(own, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        DecodeImage(bytes.data(), bytes.size());
+        library = std::min(library, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return {own, library};
+}
+
 int main(int argc, char** argv)
 {
+    // vtex_bench --decode FILE: only the decoding times of one file.
+    if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
+        const auto [own, library] = DecodeSeconds(argv[2], 9);
+        std::printf("%s: %.4f s (vtex's decoder), %.4f s (image library)\n", argv[2], own, library);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--measure-child") == 0)
         return MeasureChildMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--encode") == 0)
@@ -317,20 +343,7 @@ int main(int argc, char** argv)
         LoadedImage loaded = LoadImageFile(png);
         const bool alpha = loaded.alpha != AlphaKind::Opaque;
         Case fromPng{std::string(name) + ", PNG", png.filename().string(), std::move(loaded.image), alpha};
-        fromPng.decodeSeconds = 1e9;
-        fromPng.libraryDecodeSeconds = 1e9;
-        const std::vector<std::uint8_t> bytes = ReadBytes(png);
-        for (int run = 0; run < std::max(3, runs); ++run) {
-            auto start = std::chrono::steady_clock::now();
-            LoadImageFile(png);
-            fromPng.decodeSeconds = std::min(
-                fromPng.decodeSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            start = std::chrono::steady_clock::now();
-            DecodeImage(bytes.data(), bytes.size());
-            fromPng.libraryDecodeSeconds =
-                std::min(fromPng.libraryDecodeSeconds,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
+        std::tie(fromPng.decodeSeconds, fromPng.libraryDecodeSeconds) = DecodeSeconds(png, std::max(3, runs));
         RgbaImage copy = RgbaImage::Allocate(fromPng.image.width, fromPng.image.height);
         std::memcpy(copy.pixels.get(), fromPng.image.pixels.get(), copy.ByteCount());
         cases.push_back(std::move(fromPng));

@@ -12,9 +12,10 @@ IncomingRows::IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKin
         std::exception_ptr failure;
         AlphaKind alpha = AlphaKind::Opaque;
         try {
-            alpha = decode([this](int rows) {
+            alpha = decode([this](int rows, bool anyAlpha) {
                 const std::lock_guard lock(mutex_);
                 ready_ = std::max(ready_, rows);
+                alphaSeen_ = alphaSeen_ || anyAlpha;
                 changed_.notify_all();
                 return !unwanted_;
             });
@@ -52,6 +53,18 @@ void IncomingRows::WaitFor(int rows)
         std::rethrow_exception(failure_);
     if (ready_ < rows)
         throw std::logic_error("the decoder ended before the rows it owes");
+}
+
+int IncomingRows::Ready()
+{
+    const std::lock_guard lock(mutex_);
+    return ready_;
+}
+
+bool IncomingRows::AlphaSeen()
+{
+    const std::lock_guard lock(mutex_);
+    return alphaSeen_;
 }
 
 AlphaKind IncomingRows::Finish()

@@ -16,11 +16,12 @@ namespace vtex {
 // before the rows' memory.
 class IncomingRows {
 public:
-    // Runs decode(publish) on a new thread: decode calls publish(rows) as
-    // rows [0, rows) are done; publish returns false once the rows are no
-    // longer wanted, and decode should then return. decode returns the
+    // Runs decode(publish) on a new thread: decode calls publish(rows,
+    // anyAlpha) as rows [0, rows) are done, anyAlpha telling whether one of
+    // them holds an alpha below 255; publish returns false once the rows are
+    // no longer wanted, and decode should then return. decode returns the
     // image's alpha kind; what it throws is rethrown to the threads that wait.
-    using Publish = std::function<bool(int rows)>;
+    using Publish = std::function<bool(int rows, bool anyAlpha)>;
     // mayHaveAlpha: false when the file holds no alpha at all.
     IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode);
     ~IncomingRows();
@@ -32,6 +33,11 @@ public:
 
     // Waits until rows [0, rows) are done; rethrows the decoder's failure.
     void WaitFor(int rows);
+    // The rows done so far, without waiting.
+    int Ready();
+    // Whether a row done so far holds an alpha below 255: the image is then
+    // not opaque, whatever its later rows hold.
+    bool AlphaSeen();
     // Asks the decoder to stop and waits until it has; after this no row is
     // written any more. (The destructor does the same.)
     void Abandon();
@@ -45,7 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int ready_ = 0;
-    bool ended_ = false, unwanted_ = false;
+    bool ended_ = false, unwanted_ = false, alphaSeen_ = false;
     AlphaKind alpha_ = AlphaKind::Opaque;
     std::exception_ptr failure_;
     std::thread worker_;

@@ -23,7 +23,8 @@ AlphaKind DecodeAll(const PngLayout& layout, const std::uint8_t* file, std::uint
     const std::size_t rowBytes = std::size_t(layout.width) * 4;
     for (int y = 0; y < layout.height; ++y) {
         decoder.NextRow(pixels + std::size_t(y) * rowBytes);
-        if (((y + 1) % kPublishRows == 0 || y + 1 == layout.height) && !publish(y + 1))
+        if (((y + 1) % kPublishRows == 0 || y + 1 == layout.height) &&
+            !publish(y + 1, decoder.AnyTransparent() || decoder.AnyPartial()))
             break;
     }
     if (!layout.MayHaveAlpha())
@@ -61,7 +62,8 @@ std::optional<LoadedImage> LoadPngRows(const std::filesystem::path& file, FileBy
     result.image = RgbaImage::Allocate(layout->width, layout->height);
     if (!streamed) {
         try {
-            result.alpha = DecodeAll(*layout, bytes.data.get(), result.image.pixels.get(), [](int) { return true; });
+            result.alpha =
+                DecodeAll(*layout, bytes.data.get(), result.image.pixels.get(), [](int, bool) { return true; });
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "base/IncomingRows.h"
 #include "encoding/BlockCompressor.h"
 #include "pipeline/AlphaCoverage.h"
+#include "pipeline/BandedMipChain.h"
 #include "pipeline/HalfFloat.h"
 #include "pipeline/MipChain.h"
 #include "vtex/ColorSpace.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 
 namespace vtex {
@@ -171,124 +173,49 @@ struct EncodedImage {
     std::vector<std::uint8_t> thumbnail;
 };
 
-// Rows of level 0 that a decoder still delivers: the compile waits for each
-// band, drops its alpha when asked, and sums its colour on the way, since
-// the rows are handed back before the header is made.
-struct ArrivingRows {
-    IncomingRows& rows;
-    bool dropAlpha;
-    MipColour colour;
-    std::array<double, 3> colourSums{};
-};
-
-// Rows of level 1 a band when level 0 is still arriving: small bands keep the
-// work close behind the decoder.
-constexpr int kArrivingBandRows = 8;
-
-void DropAlphaRows(RgbaImage& image, int firstRow, int endRow)
-{
-    for (int y = firstRow; y < endRow; ++y) {
-        std::uint8_t* p = image.Row(y);
-        for (int x = 0; x < image.width; ++x)
-            p[x * 4 + 3] = 255;
-    }
-}
-
-// Level 0 compressed in bands while level 1 is made from it, the rows of each
-// band handed back as soon as no later row of level 1 reads them: level 0,
-// level 1 and the compressed level 0 never all live in full at once, which
-// keeps the peak near the size of level 0 alone. With rows arriving, each
-// band waits for the rows it reads, and the first rows of level 1, which
-// wrap round to the last of level 0, are made last.
-std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& level1, BlockFormat format,
-                                               const MipSettings& mips, ThreadPool& pool,
-                                               ArrivingRows* arriving = nullptr)
-{
-    // No row is written into level 0 once this returns or throws.
-    struct StopDecoder {
-        ArrivingRows* arriving;
-        ~StopDecoder()
-        {
-            if (arriving)
-                arriving->rows.Abandon();
-        }
-    } stop{arriving};
-    const int bandRows = arriving ? kArrivingBandRows : int(16 * pool.ThreadCount());  // one filter job per thread
-    // The blocks' memory is taken up band by band too (reserved, then grown
-    // within the reservation).
-    std::vector<std::uint8_t> blocks;
-    blocks.reserve(CompressedSize(format, level0.width, level0.height));
-    const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
-    const int blockRows = std::max(1, (level0.height + 3) / 4);
-    int deferred = 0;  // rows of level 1 made last
-    if (arriving && mips.edgeT == EdgeMode::Wrap) {
-        while (deferred < level1.height && SourceRowsRead(level0.height, mips.filter, deferred, deferred + 1).first < 0)
-            ++deferred;
-    }
-    // The last rows of level 1 read the first ones of level 0 when the filter
-    // wraps, and so do the rows made last.
-    const int keptAtTop = std::max(
-        {0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second - level0.height,
-         deferred > 0 ? SourceRowsRead(level0.height, mips.filter, 0, deferred).second : 0});
-    int arrived = 0;
-    const auto await = [&](int rows) {
-        if (!arriving || rows <= arrived)
-            return;
-        arriving->rows.WaitFor(rows);
-        if (arriving->dropAlpha)
-            DropAlphaRows(level0, arrived, rows);
-        arrived = rows;
-    };
-    int compressed = 0, discarded = keptAtTop;
-    for (int row = deferred; row < level1.height; row += bandRows) {
-        const int end = std::min(level1.height, row + bandRows);
-        const bool last = end == level1.height;
-        await(last ? level0.height
-                   : std::min(level0.height, SourceRowsRead(level0.height, mips.filter, row, end).second));
-        DownsampleRows(level0, mips, pool, level1, row, end);
-        if (last && deferred > 0)
-            DownsampleRows(level0, mips, pool, level1, 0, deferred);
-        const int stillRead =
-            last ? level0.height : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
-        const int upTo = last ? blockRows : std::max(compressed, stillRead / 4);
-        blocks.resize(std::size_t(upTo) * rowBytes);
-        CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
-        const int free = std::min(level0.height, 4 * upTo);
-        if (arriving) {
-            const auto sums = SumLinearColour(level0, std::min(level0.height, 4 * compressed), free, arriving->colour);
-            for (std::size_t c = 0; c < 3; ++c)
-                arriving->colourSums[c] += sums[c];
-        }
-        compressed = upTo;
-        DiscardRows(level0, discarded, free);
-        discarded = std::max(discarded, free);
-    }
-    return blocks;
-}
-
-// The stored levels below level 0 and the thumbnail, from level 1.
-EncodedImage EncodeBelowLevel0(RgbaImage level1, BlockFormat blockFormat, const LevelPlan& plan,
-                               const MipSettings& mips, bool withThumbnail, ThreadPool& pool)
+// The stored levels from firstLevel on and the thumbnail of a compressed
+// chain.
+EncodedImage FromCompressedChain(CompressedChain chain, int firstLevel, BlockFormat blockFormat, const LevelPlan& plan,
+                                 bool withThumbnail, ThreadPool& pool)
 {
     EncodedImage result;
-    result.firstLevel = 1;
-    const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
-    std::vector<const RgbaImage*> stored;
-    for (int level = 1; level < plan.stored; ++level)
-        stored.push_back(&chain[std::size_t(level - 1)]);
-    const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
-    const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
-    if (thumbnailAlong)
-        stored.push_back(&thumbnail);
-    for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
-        result.levels.push_back(std::move(level));
-    if (thumbnailAlong) {
-        result.thumbnail = std::move(result.levels.back());
-        result.levels.pop_back();
-    } else if (withThumbnail) {
-        result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
+    result.firstLevel = firstLevel;
+    chain.blocks.resize(std::size_t(plan.stored));
+    if (withThumbnail) {
+        // An opaque texture's thumbnail is its level, compressed as it was.
+        const std::size_t thumbnail = std::size_t(plan.thumbnail);
+        result.thumbnail =
+            blockFormat == BlockFormat::Dxt1
+                ? chain.blocks[thumbnail]
+                : CompressImages({&chain.below[thumbnail - 1]}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
     }
+    result.levels.assign(std::make_move_iterator(chain.blocks.begin() + firstLevel),
+                         std::make_move_iterator(chain.blocks.end()));
     return result;
+}
+
+// The rest of a chain whose top levels are made and compressed: the smaller
+// images, made level by level, and their blocks.
+void ExtendChain(CompressedChain& chain, int levelCount, BlockFormat blockFormat, const MipSettings& mips,
+                 ThreadPool& pool)
+{
+    const int made = int(chain.blocks.size());
+    std::vector<RgbaImage> rest = BuildMipChain(std::move(chain.below.back()), levelCount - made + 1, mips, pool);
+    chain.below.back() = std::move(rest.front());
+    std::vector<const RgbaImage*> images;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        chain.below.push_back(std::move(rest[i]));
+    for (std::size_t level = std::size_t(made); level < std::size_t(levelCount); ++level)
+        images.push_back(&chain.below[level - 1]);
+    for (auto& blocks : CompressImages(images, blockFormat, kDefaultEncoder, pool))
+        chain.blocks.push_back(std::move(blocks));
+}
+
+// Whether a texture's chain is made and compressed in bands.
+bool InBands(vtf::Format format, const LevelPlan& plan, const CompileSettings& settings)
+{
+    const bool compressed = format == vtf::Format::Dxt1 || format == vtf::Format::Dxt5;
+    return compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1;
 }
 
 // The sink and the image's place in the texture, for levels handed over early.
@@ -300,13 +227,14 @@ struct EarlyLevels {
 EncodedImage EncodeImage(RgbaImage level0, vtf::Format format, const LevelPlan& plan, const MipSettings& mips,
                          const CompileSettings& settings, bool withThumbnail, ThreadPool& pool, EarlyLevels early)
 {
-    const bool compressed = format == vtf::Format::Dxt1 || format == vtf::Format::Dxt5;
-    if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
-        const BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
-        RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
-        // Level 0, most of the texture, goes out while the smaller levels are made.
-        early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
-        return EncodeBelowLevel0(std::move(level1), blockFormat, plan, mips, withThumbnail, pool);
+    if (InBands(format, plan, settings)) {
+        // Level 0, most of the texture, goes out while the smaller levels are
+        // made, for its writing to overlap their work.
+        BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        CompressedChain chain = CompressChainInBands(std::move(level0), 2, blockFormat, mips, pool);
+        early.sink.Level(0, early.image, std::move(chain.blocks[0]));
+        ExtendChain(chain, plan.Built(), blockFormat, mips, pool);
+        return FromCompressedChain(std::move(chain), 1, blockFormat, plan, withThumbnail, pool);
     }
 
     std::vector<RgbaImage> chain = StoredChain(std::move(level0), plan, mips, pool);
@@ -396,38 +324,37 @@ VtfHeader MakeHeader(int width, int height, bool hdr, AlphaKind alpha, std::size
     return header;
 }
 
-// A single image whose rows are still being decoded, compiled as they come
-// when its format is known before its last row: level 0 compressed band by
-// band behind the decoder, then the header (alpha and average colour need
-// every row), then the smaller levels. False, with nothing done, for the
-// textures that need the whole image first.
+// A single image whose rows are still being decoded, compiled as they come:
+// the chain made and compressed band by band behind the decoder, then the
+// header (alpha and average colour need every row). False, with nothing
+// done, for the textures that need the whole image first.
 bool CompileArriving(LoadedImage& image, const CompileSettings& settings, ThreadPool& pool, TextureSink& sink)
 {
     const int width = image.Width(), height = image.Height();
     const LevelPlan plan = PlanLevels(width, height, settings);
-    // Opaque, or DXT5 whatever the alpha: the same format either way.
-    const bool formatKnown = settings.stripalphachannel || !image.incoming->MayHaveAlpha() || settings.dxt5;
-    if (!formatKnown || settings.nocompress || settings.alphatest || plan.skipped != 0 || plan.stored < 2 ||
-        plan.thumbnail < 1)
+    // The format before the alpha is known: opaque and DXT5 whatever the
+    // alpha are known at once; otherwise the rows' alpha decides on the way.
+    const vtf::Format early = ChooseFormat(false, AlphaKind::Opaque, settings);
+    if (settings.nocompress || !InBands(early, plan, settings))
         return false;
-    const vtf::Format format = ChooseFormat(false, AlphaKind::Opaque, settings);
-    const BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+    const bool formatByAlpha = !settings.stripalphachannel && image.incoming->MayHaveAlpha() && !settings.dxt5;
+    BlockFormat blockFormat = early == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
     const MipSettings mips = ChooseMipSettings(settings, 1);
-    ArrivingRows arriving{*image.incoming, settings.stripalphachannel, mips.colour};
-    RgbaImage level1 = RgbaImage::Allocate(std::max(1, width / 2), std::max(1, height / 2));
-    std::vector<std::uint8_t> level0 =
-        CompressWhileHalving(std::move(image.image), level1, blockFormat, mips, pool, &arriving);
+    ArrivingRows arriving{*image.incoming, settings.stripalphachannel, formatByAlpha, mips.colour};
+    CompressedChain chain =
+        CompressChainInBands(std::move(image.image), plan.Built(), blockFormat, mips, pool, &arriving);
     FinishLoading(image);
     const AlphaKind alpha = settings.stripalphachannel ? AlphaKind::Opaque : image.alpha;
+    if ((ChooseFormat(false, alpha, settings) == vtf::Format::Dxt1) != (blockFormat == BlockFormat::Dxt1))
+        throw std::logic_error("the decoder's alpha disagrees with its rows'");
     std::array<double, 3> reflectivity{};
     for (std::size_t c = 0; c < 3; ++c)
         reflectivity[c] = double(float(arriving.colourSums[c] / (double(width) * double(height))));
     sink.Start(MakeHeader(width, height, false, alpha, 1, 1, settings, plan, reflectivity), 1);
-    sink.Level(0, 0, std::move(level0));
-    EncodedImage rest = EncodeBelowLevel0(std::move(level1), blockFormat, plan, mips, true, pool);
-    sink.Thumbnail(std::move(rest.thumbnail));
-    for (std::size_t level = 0; level < rest.levels.size(); ++level)
-        sink.Level(rest.firstLevel + int(level), 0, std::move(rest.levels[level]));
+    EncodedImage encoded = FromCompressedChain(std::move(chain), 0, blockFormat, plan, true, pool);
+    sink.Thumbnail(std::move(encoded.thumbnail));
+    for (std::size_t level = 0; level < encoded.levels.size(); ++level)
+        sink.Level(int(level), 0, std::move(encoded.levels[level]));
     return true;
 }
 
