@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,9 +285,14 @@ int main(int argc, char** argv)
 {
     // vtex_bench --decode FILE: only the decoding times of one file.
     if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
-        const auto [own, library] = DecodeSeconds(argv[2], 9);
-        std::printf("%s: %.4f s (vtex's decoder), %.4f s (image library)\n", argv[2], own, library);
-        return 0;
+        try {
+            const auto [own, library] = DecodeSeconds(argv[2], 9);
+            std::printf("%s: %.4f s (vtex's decoder), %.4f s (image library)\n", argv[2], own, library);
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
     }
     if (argc > 1 && std::strcmp(argv[1], "--measure-child") == 0)
         return MeasureChildMain(argc, argv);

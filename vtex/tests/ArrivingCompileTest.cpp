@@ -75,8 +75,11 @@ private slots:
             {"two rows, opaque", 64, 2, 2, 255},
         };
         const std::pair<const char*, const char*> optionSets[] = {
-            {"no options", ""},          {"dxt5", "dxt5"},     {"stripalphachannel", "stripalphachannel"},
-            {"clamped", "clamps\nclampt"}, {"nonice", "nonice"},
+            {"no options", ""},
+            {"dxt5", "dxt5"},
+            {"stripalphachannel", "stripalphachannel"},
+            {"clamped", "clamps\nclampt"},
+            {"nonice", "nonice"},
         };
         for (const auto& [label, options] : optionSets)
             for (const Row& row : rows)

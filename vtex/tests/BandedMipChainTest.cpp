@@ -47,7 +47,8 @@ private slots:
         const std::pair<const char*, MipSettings> settings[] = {
             {"lanczos, wrapping", {}},
             {"box, clamped", {MipFilter::Box, EdgeMode::Clamp, EdgeMode::Clamp, MipColour::Srgb}},
-            {"lanczos, clamped down, linear", {MipFilter::Lanczos3, EdgeMode::Wrap, EdgeMode::Clamp, MipColour::Linear}},
+            {"lanczos, clamped down, linear",
+             {MipFilter::Lanczos3, EdgeMode::Wrap, EdgeMode::Clamp, MipColour::Linear}},
             {"box, wrapping, normals", {MipFilter::Box, EdgeMode::Wrap, EdgeMode::Wrap, MipColour::Normal}},
         };
         const std::pair<int, int> sizes[] = {{256, 256}, {512, 64}, {16, 1024}, {64, 4}, {8, 8}, {1024, 2}};

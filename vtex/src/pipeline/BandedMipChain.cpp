@@ -96,9 +96,8 @@ CompressedChain CompressChainInBands(RgbaImage level0, int levelCount, BlockForm
     // The last rows of level 1 read the first ones of level 0 when the filter
     // wraps, and so do the rows made last.
     const int deferred1 = progress[1].deferred;
-    const int keptAtTop =
-        std::max({0, rowsRead(1, level1.height - 1, level1.height).second - height0,
-                  deferred1 > 0 ? rowsRead(1, 0, deferred1).second : 0});
+    const int keptAtTop = std::max({0, rowsRead(1, level1.height - 1, level1.height).second - height0,
+                                    deferred1 > 0 ? rowsRead(1, 0, deferred1).second : 0});
     const auto sourceEnd = [&](int first, int end) { return std::min(height0, rowsRead(1, first, end).second); };
     int arrived = arriving ? 0 : height0;
     const auto await = [&](int rows) {
@@ -128,7 +127,8 @@ CompressedChain CompressChainInBands(RgbaImage level0, int levelCount, BlockForm
         ranges.push_back({&level0, 0, compressed0, out.blocks[0].data()});
         for (int level = 1; level < levelCount; ++level) {
             const Progress& p = progress[std::size_t(level)];
-            ranges.push_back({levels[std::size_t(level)], p.early, p.compressed, out.blocks[std::size_t(level)].data()});
+            ranges.push_back(
+                {levels[std::size_t(level)], p.early, p.compressed, out.blocks[std::size_t(level)].data()});
         }
         compress();
     };
