@@ -1,5 +1,7 @@
 #include "AlphaSearchReport.h"
 
+#include "NamedSettings.h"
+
 #include "base/ThreadPool.h"
 #include "encoding/AlphaBlockEncoder.h"
 #include "encoding/BlockCompressor.h"
@@ -14,14 +16,7 @@
 namespace vtex::bench {
 namespace {
 
-struct AlphaSetting {
-    const char* name;
-    int AlphaEncoderSettings::*number;
-    bool AlphaEncoderSettings::*flag;
-    int low, high;
-};
-
-const AlphaSetting kAlphaSettings[] = {
+const NamedSetting<AlphaEncoderSettings> kAlphaSettings[] = {
     {"sixValueMode", nullptr, &AlphaEncoderSettings::sixValueMode, 0, 1},
     {"anchoredStarts", &AlphaEncoderSettings::anchoredStarts, nullptr, 0, kMaxAnchoredStarts},
     {"refitRounds", &AlphaEncoderSettings::refitRounds, nullptr, 0, 100},
@@ -29,54 +24,21 @@ const AlphaSetting kAlphaSettings[] = {
     {"finalRadius", &AlphaEncoderSettings::finalRadius, nullptr, 1, kMaxFinalRadius},
 };
 
-int ValueOf(const AlphaSetting& setting, const AlphaEncoderSettings& settings)
-{
-    return setting.flag ? int(settings.*setting.flag) : settings.*setting.number;
-}
-
 }  // namespace
 
 bool ApplyAlphaSetting(const std::string& text, AlphaEncoderSettings& settings)
 {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos)
-        return false;
-    const std::string name = text.substr(0, equals), value = text.substr(equals + 1);
-    for (const AlphaSetting& setting : kAlphaSettings) {
-        if (name != setting.name)
-            continue;
-        char* end = nullptr;
-        const long number = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || number < setting.low || number > setting.high)
-            return false;
-        if (setting.flag)
-            settings.*setting.flag = number != 0;
-        else
-            settings.*setting.number = int(number);
-        return true;
-    }
-    return false;
+    return ApplyNamedSetting<AlphaEncoderSettings>(text, kAlphaSettings, settings);
 }
 
 std::string AlphaSettingsText(const AlphaEncoderSettings& settings)
 {
-    std::string text;
-    for (const AlphaSetting& setting : kAlphaSettings)
-        text += std::string(text.empty() ? "" : " ") + setting.name + "=" + std::to_string(ValueOf(setting, settings));
-    return text;
+    return NamedSettingsText<AlphaEncoderSettings>(kAlphaSettings, settings);
 }
 
 std::string AlphaSettingsUsage()
 {
-    std::string text;
-    const AlphaEncoderSettings defaults;
-    for (const AlphaSetting& setting : kAlphaSettings) {
-        char line[96];
-        std::snprintf(line, sizeof line, "  %-22s %4d  %d to %d\n", setting.name, ValueOf(setting, defaults),
-                      setting.low, setting.high);
-        text += line;
-    }
-    return text;
+    return NamedSettingsUsage<AlphaEncoderSettings>(kAlphaSettings);
 }
 
 void PrintAlphaSearchReport(const char* name, const RgbaImage& image, int stride, const AlphaEncoderSettings& settings)

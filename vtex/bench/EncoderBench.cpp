@@ -28,6 +28,7 @@
 //   numbers the compiler folds into its code. Implies --own.
 // --help lists the settings and the stages.
 #include "AlphaSearchReport.h"
+#include "NamedSettings.h"
 #include "encoding/BlockCompressor.h"
 #include "input/ImageLoader.h"
 #include "vtex/testsupport/ImageMetrics.h"
@@ -49,15 +50,8 @@ using namespace vtex::test;
 
 namespace {
 
-// A number of ColourEncoderSettings that --set can change, and its range.
-struct Setting {
-    const char* name;
-    int ColourEncoderSettings::*number;
-    bool ColourEncoderSettings::*flag;
-    int low, high;
-};
-
-const Setting kSettings[] = {
+// The numbers of ColourEncoderSettings that --set can change, and their ranges.
+const bench::NamedSetting<ColourEncoderSettings> kSettings[] = {
     {"flatBlockTables", nullptr, &ColourEncoderSettings::flatBlockTables, 0, 1},
     {"powerIterations", &ColourEncoderSettings::powerIterations, nullptr, 0, 100},
     {"fewColours", &ColourEncoderSettings::fewColours, nullptr, 0, kMaxFewColours},
@@ -68,11 +62,6 @@ const Setting kSettings[] = {
     {"refitWindow", &ColourEncoderSettings::refitWindow, nullptr, 0, kMaxRefitWindow},
     {"searchRounds", &ColourEncoderSettings::searchRounds, nullptr, 0, 1000},
 };
-
-int ValueOf(const Setting& setting, const ColourEncoderSettings& settings)
-{
-    return setting.flag ? int(settings.*setting.flag) : settings.*setting.number;
-}
 
 // A stage of the encoder and the settings that switch it off.
 struct Stage {
@@ -93,24 +82,7 @@ const Stage kStages[] = {
 
 bool ApplySetting(const std::string& text, ColourEncoderSettings& settings)
 {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos)
-        return false;
-    const std::string name = text.substr(0, equals), value = text.substr(equals + 1);
-    for (const Setting& setting : kSettings) {
-        if (name != setting.name)
-            continue;
-        char* end = nullptr;
-        const long number = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || number < setting.low || number > setting.high)
-            return false;
-        if (setting.flag)
-            settings.*setting.flag = number != 0;
-        else
-            settings.*setting.number = int(number);
-        return true;
-    }
-    return false;
+    return bench::ApplyNamedSetting<ColourEncoderSettings>(text, kSettings, settings);
 }
 
 bool SwitchOff(const std::string& name, ColourEncoderSettings& settings)
@@ -126,10 +98,7 @@ bool SwitchOff(const std::string& name, ColourEncoderSettings& settings)
 
 std::string SettingsText(const ColourEncoderSettings& settings)
 {
-    std::string text;
-    for (const Setting& setting : kSettings)
-        text += std::string(text.empty() ? "" : " ") + setting.name + "=" + std::to_string(ValueOf(setting, settings));
-    return text;
+    return bench::NamedSettingsText<ColourEncoderSettings>(kSettings, settings);
 }
 
 void PrintUsage(std::FILE* to)
@@ -138,10 +107,7 @@ void PrintUsage(std::FILE* to)
                  "usage: vtex_encoder_bench [--size N] [--runs N] [--threads N] [--image FILE]... [--own] [--set "
                  "NAME=VALUE]... [--without STAGE]... [--stages] [--alpha-search STRIDE] [--alpha-set "
                  "NAME=VALUE]...\nsettings (default, range):\n");
-    const ColourEncoderSettings defaults;
-    for (const Setting& setting : kSettings)
-        std::fprintf(to, "  %-22s %4d  %d to %d\n", setting.name, ValueOf(setting, defaults), setting.low,
-                     setting.high);
+    std::fprintf(to, "%s", bench::NamedSettingsUsage<ColourEncoderSettings>(kSettings).c_str());
     std::fprintf(to, "alpha settings (--alpha-set):\n%s", bench::AlphaSettingsUsage().c_str());
     std::fprintf(to, "stages:\n");
     for (const Stage& stage : kStages)
