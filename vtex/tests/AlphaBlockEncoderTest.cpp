@@ -203,19 +203,26 @@ private slots:
         QFETCH(SimdLevel, level);
         if (!SimdLevelRuns(level))
             QSKIP("this processor does not run that level");
-        for (const RandomBlock& random : RandomBlocks(3000)) {
-            std::uint8_t plain[8], vector[8];
-            EncodeAlphaBlock(random.pixels, random.mask, plain, SimdLevel::Scalar);
-            EncodeAlphaBlock(random.pixels, random.mask, vector, level);
-            QCOMPARE(std::memcmp(plain, vector, 8), 0);
-        }
-        for (const RealBlock& real : RealBlocks()) {
-            std::uint8_t plain[8], vector[8];
-            std::memcpy(plain, real.stb, 8);
-            std::memcpy(vector, real.stb, 8);
-            RefineAlphaBlock(real.pixels, 0xffff, plain, SimdLevel::Scalar);
-            RefineAlphaBlock(real.pixels, 0xffff, vector, level);
-            QCOMPARE(std::memcmp(plain, vector, 8), 0);
+        // The compiler's settings, and every stage at work.
+        AlphaEncoderSettings searching;
+        searching.anchoredStarts = kMaxAnchoredStarts;
+        searching.searchRounds = 8;
+        searching.finalRadius = kMaxFinalRadius;
+        for (const AlphaEncoderSettings& settings : {AlphaEncoderSettings{}, searching}) {
+            for (const RandomBlock& random : RandomBlocks(3000)) {
+                std::uint8_t plain[8], vector[8];
+                EncodeAlphaBlock(random.pixels, random.mask, plain, settings, SimdLevel::Scalar);
+                EncodeAlphaBlock(random.pixels, random.mask, vector, settings, level);
+                QCOMPARE(std::memcmp(plain, vector, 8), 0);
+            }
+            for (const RealBlock& real : RealBlocks()) {
+                std::uint8_t plain[8], vector[8];
+                std::memcpy(plain, real.stb, 8);
+                std::memcpy(vector, real.stb, 8);
+                RefineAlphaBlock(real.pixels, 0xffff, plain, settings, SimdLevel::Scalar);
+                RefineAlphaBlock(real.pixels, 0xffff, vector, settings, level);
+                QCOMPARE(std::memcmp(plain, vector, 8), 0);
+            }
         }
         std::uint8_t pixels[64] = {};
         for (int i = 0; i < 16; ++i)
