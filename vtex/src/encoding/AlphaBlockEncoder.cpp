@@ -32,7 +32,9 @@
 //     nearest value (the first of equally near ones) as its index.
 // RefineAlphaBlock starts from a block that another encoder made (stb_dxt's,
 // in the compiler) and writes the result only where it has a smaller error
-// than that block, which stays byte for byte otherwise.
+// than that block, which stays byte for byte otherwise. The compiler's
+// settings leave the anchored starts and the local search out: they cost
+// more time than their few tenths of a dB are worth (AlphaEncoderSettings).
 //
 // vtex_encoder_bench measures how often the search misses the least error
 // of all 65,536 endpoint pairs (LeastAlphaBlockError) on real blocks. The
