@@ -24,14 +24,6 @@ RgbaImage Copy(const RgbaImage& image)
     return copy;
 }
 
-int LevelCount(int width, int height)
-{
-    int count = 1;
-    while (width > 1 || height > 1)
-        width = std::max(1, width / 2), height = std::max(1, height / 2), ++count;
-    return count;
-}
-
 }  // namespace
 
 class BandedMipChainTest : public QObject {
@@ -67,7 +59,7 @@ private slots:
         QFETCH(bool, alpha);
         const RgbaImage source = alpha ? MakeDecalTexture(width, height) : MakeBrickTexture(width, height);
         const BlockFormat asked = alpha ? BlockFormat::Dxt5 : BlockFormat::Dxt1;
-        const int levels = LevelCount(width, height);
+        const int levels = FullMipCount(width, height);
         for (unsigned threads : {1u, 3u}) {
             ThreadPool pool(threads);
             const std::vector<RgbaImage> chain = BuildMipChain(Copy(source), levels, mips, pool);
