@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libstb-dev libsquish-dev
+  # zlib inflates PNG rows, for Linux and for the Windows cross build.
+  zlib1g-dev libz-mingw-w64-dev
   # The window's fonts: Tahoma and MS Sans Serif (fonts-wine), a face with
   # Arial's metrics for the About dialog, a fixed-pitch one for compiler output.
   fonts-wine fonts-liberation2 fonts-dejavu-core

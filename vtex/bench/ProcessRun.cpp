@@ -44,6 +44,8 @@ ProcessResult RunDirectly(const std::vector<std::string>& command, const std::st
     result.started = !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakMiB = double(usage.ru_maxrss) / 1024.0;  // reported in KiB
+    result.cpuSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6 +
+                        double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
     return result;
 }
 
@@ -81,7 +83,7 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
     std::istringstream in(report);
     int started = 0;
     double peakKiB = 0;
-    if (in >> started >> result.exitStatus >> result.seconds >> peakKiB) {
+    if (in >> started >> result.exitStatus >> result.seconds >> peakKiB >> result.cpuSeconds) {
         result.started = started != 0;
         result.peakMiB = peakKiB / 1024.0;
     }
@@ -94,8 +96,8 @@ int MeasureChildMain(int argc, char** argv)
         return 2;
     const std::vector<std::string> command(argv + 3, argv + argc);
     const ProcessResult result = RunDirectly(command, argv[2]);
-    std::printf("%d %d %.6f %.0f\n", result.started ? 1 : 0, result.exitStatus, result.seconds,
-                result.peakMiB * 1024.0);
+    std::printf("%d %d %.6f %.0f %.6f\n", result.started ? 1 : 0, result.exitStatus, result.seconds,
+                result.peakMiB * 1024.0, result.cpuSeconds);
     return 0;
 }
 

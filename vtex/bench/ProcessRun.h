@@ -8,8 +8,9 @@ namespace vtex::bench {
 struct ProcessResult {
     bool started = false;
     int exitStatus = -1;
-    double seconds = 0;  // wall time from start to exit
-    double peakMiB = 0;  // the child's peak resident set
+    double seconds = 0;     // wall time from start to exit
+    double peakMiB = 0;     // the child's peak resident set
+    double cpuSeconds = 0;  // the child's user and system time
 };
 
 // Runs a program (looked up in PATH) in a folder with its output discarded,
@@ -19,7 +20,7 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder);
 
 // The small copy's entry point: vtex_bench --measure-child FOLDER COMMAND...
-// Prints "status seconds peak-KiB" on standard output.
+// Prints "status seconds peak-KiB cpu-seconds" on standard output.
 int MeasureChildMain(int argc, char** argv);
 
 // The first of the names that PATH finds, or empty.

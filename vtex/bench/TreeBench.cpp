@@ -2,7 +2,8 @@
 // to 2048 x 2048, some with alpha, some animated) three ways, on each CPU set
 // asked for: vtex run once per texture one after another (as a script or the
 // window does it), one tree run (vtex -r), and the tree run again with
-// nothing changed. Prints a table ready for the README.
+// nothing changed, and how busy the tree run kept the CPUs (its CPU time over
+// its wall time times the CPUs). Prints a table ready for the README.
 //
 //   vtex_tree_bench [--vtex PATH] [--textures N] [--runs N] [--cpus LIST]... [--keep]
 //
@@ -158,9 +159,28 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The CPUs a set names: "all", or a taskset list such as "0,1" or "0-3".
+unsigned CpuCount(const std::string& cpus)
+{
+    if (cpus == "all")
+        return std::max(1u, std::thread::hardware_concurrency());
+    unsigned count = 0;
+    std::size_t at = 0;
+    while (at < cpus.size()) {
+        const std::size_t end = std::min(cpus.find(',', at), cpus.size());
+        const std::string part = cpus.substr(at, end - at);
+        const std::size_t dash = part.find('-');
+        count +=
+            dash == std::string::npos ? 1u : unsigned(std::atoi(part.c_str() + dash + 1) - std::atoi(part.c_str()) + 1);
+        at = end + 1;
+    }
+    return std::max(1u, count);
+}
+
 struct Row {
     std::string cpus;
     double oneByOne = 0, tree = 0, unchanged = 0, treePeakMiB = 0;
+    double busy = 0;  // the tree run's CPU time over wall time times the CPUs
     bool failed = false;
 };
 
@@ -169,7 +189,7 @@ Row Measure(const std::string& vtex, const fs::path& root, const std::vector<fs:
 {
     Row row;
     row.cpus = cpus;
-    std::vector<double> oneByOne, tree, unchanged;
+    std::vector<double> oneByOne, tree, unchanged, busyness;
     for (int run = 0; run < runs && !row.failed; ++run) {
         fs::remove_all(root / "materials");
         double total = 0;
@@ -186,6 +206,7 @@ Row Measure(const std::string& vtex, const fs::path& root, const std::vector<fs:
         const ProcessResult full = RunProcess(treeRun, root.string());
         row.failed = row.failed || full.exitStatus != 0;
         tree.push_back(full.seconds);
+        busyness.push_back(full.cpuSeconds / (full.seconds * double(CpuCount(cpus))));
         row.treePeakMiB = std::max(row.treePeakMiB, full.peakMiB);
         const ProcessResult again = RunProcess(treeRun, root.string());
         row.failed = row.failed || again.exitStatus != 0;
@@ -194,6 +215,7 @@ Row Measure(const std::string& vtex, const fs::path& root, const std::vector<fs:
     row.oneByOne = Median(oneByOne);
     row.tree = Median(tree);
     row.unchanged = Median(unchanged);
+    row.busy = Median(busyness);
     return row;
 }
 
@@ -257,16 +279,16 @@ int main(int argc, char** argv)
         "TGA, median of %d runs\n\nFor the README:\n\n",
         count, animations, withAlpha, double(bytes) / (1024.0 * 1024.0), runs);
     std::printf(
-        "| CPUs | one run per texture | one tree run | faster by | tree run again, nothing changed | "
-        "peak memory of the tree run |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+        "| CPUs | one run per texture | one tree run | faster by | cores busy in the tree run | tree run again, "
+        "nothing changed | peak memory of the tree run |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     bool failed = false;
     for (const auto& cpus : cpuSets) {
         std::fprintf(stderr, "measuring on %s ...\n", CpuText(cpus).c_str());
         const Row row = Measure(vtex, root, inputs, cpus, runs);
         failed = failed || row.failed;
-        std::printf("| %s | %.2f s | %.2f s | %.1f x | %.3f s | %.0f MiB |%s\n", CpuText(cpus).c_str(), row.oneByOne,
-                    row.tree, row.oneByOne / row.tree, row.unchanged, row.treePeakMiB,
+        std::printf("| %s | %.2f s | %.2f s | %.1f x | %.0f %% | %.3f s | %.0f MiB |%s\n", CpuText(cpus).c_str(),
+                    row.oneByOne, row.tree, row.oneByOne / row.tree, 100.0 * row.busy, row.unchanged, row.treePeakMiB,
                     row.failed ? " (a run failed)" : "");
         std::fflush(stdout);
     }

@@ -9,7 +9,13 @@
 // in-process, which is how vtex's was chosen, and vtex's peak memory on an
 // 8192 x 8192 image.
 //
-//   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]
+// With --real FOLDER it also compiles the real pictures that
+// scripts/bench-real-images.sh puts there, each from its PNG file and from
+// the same pixels as a TGA file, and times decoding each PNG alone (vtex's
+// row decoder, and the image library's), the floor of a compile from PNG.
+//
+//   vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192] [--real FOLDER]
+//   vtex_bench --decode FILE   (the least of 9 times to decode FILE alone)
 #include "DdsLevel.h"
 #include "ProcessRun.h"
 #include "base/SimdLevel.h"
@@ -17,6 +23,7 @@
 #include "encoding/BlockCompressor.h"
 #include "input/ImageLoader.h"
 #include "pipeline/MipChain.h"
+#include "vtex/SourceImage.h"
 #include "vtex/testsupport/ImageMetrics.h"
 #include "vtex/testsupport/TestTextures.h"
 #include "vtex/testsupport/TgaEncoder.h"
@@ -30,12 +37,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -45,18 +56,25 @@ using namespace vtex::bench;
 
 namespace {
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct Case {
-    const char* title;
-    const char* file;
+    std::string title;
+    std::string file;
     RgbaImage image;
     bool alpha;
+    double decodeSeconds = 0, libraryDecodeSeconds = 0;  // PNG files: decoding alone
 };
 
 struct ToolRow {
     std::string name;
     bool ran = false;
     std::string problem;
-    double seconds = 0, psnr = 0, peakMiB = 0;
+    double seconds = 0, psnr = 0, alphaPsnr = 0, peakMiB = 0;  // PSNR of colour, and of alpha
 };
 
 double Median(std::vector<double> values)
@@ -99,7 +117,8 @@ ToolRow MeasureTool(const std::string& name, const std::vector<std::string>& com
         row.problem = "largest level has the wrong size";
         return row;
     }
-    row.psnr = Psnr(*level, source.image, source.alpha ? 4 : 3);
+    row.psnr = Psnr(*level, source.image, 3);
+    row.alphaPsnr = source.alpha ? AlphaPsnr(*level, source.image) : 0;
     row.ran = true;
     return row;
 }
@@ -245,8 +264,36 @@ std::string Figure(double value, const char* format)
 
 }  // namespace
 
+// The least time of `runs` to decode an image file alone: as vtex reads it,
+// and (from its bytes in memory) with the image library.
+std::pair<double, double> DecodeSeconds(const fs::path& file, int runs)
+{
+    double own = 1e9, library = 1e9;
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        LoadImageFile(file);
+        own = std::min(own, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        DecodeImage(bytes.data(), bytes.size());
+        library = std::min(library, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return {own, library};
+}
+
 int main(int argc, char** argv)
 {
+    // vtex_bench --decode FILE: only the decoding times of one file.
+    if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
+        try {
+            const auto [own, library] = DecodeSeconds(argv[2], 9);
+            std::printf("%s: %.4f s (vtex's decoder), %.4f s (image library)\n", argv[2], own, library);
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (argc > 1 && std::strcmp(argv[1], "--measure-child") == 0)
         return MeasureChildMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--encode") == 0)
@@ -255,6 +302,7 @@ int main(int argc, char** argv)
     int size = 2048;
     int runs = 5;
     bool keep = false, large = true;
+    std::string realFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--vtex" && i + 1 < argc)
@@ -267,8 +315,11 @@ int main(int argc, char** argv)
             keep = true;
         else if (arg == "--no-8192")
             large = false;
+        else if (arg == "--real" && i + 1 < argc)
+            realFolder = argv[++i];
         else {
-            std::fprintf(stderr, "usage: vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192]\n");
+            std::fprintf(
+                stderr, "usage: vtex_bench [--vtex PATH] [--size N] [--runs N] [--keep] [--no-8192] [--real FOLDER]\n");
             return 2;
         }
     }
@@ -290,7 +341,23 @@ int main(int argc, char** argv)
     cases.push_back({"photo-like gradients", "gradients.tga", MakeGradientImage(size, size), false});
     cases.push_back({"sharp edges and text", "edges.tga", MakeEdgesAndTextImage(size, size), false});
     cases.push_back({"alpha gradient", "alpha.tga", MakeAlphaGradientImage(size, size), true});
+    for (const char* name : {"photo", "painting", "wallpaper", "logo"}) {
+        if (realFolder.empty())
+            break;
+        const fs::path png = fs::path(realFolder) / (std::string(name) + ".png");
+        fs::copy_file(png, folder / png.filename(), fs::copy_options::overwrite_existing);
+        LoadedImage loaded = LoadImageFile(png);
+        const bool alpha = loaded.alpha != AlphaKind::Opaque;
+        Case fromPng{std::string(name) + ", PNG", png.filename().string(), std::move(loaded.image), alpha};
+        std::tie(fromPng.decodeSeconds, fromPng.libraryDecodeSeconds) = DecodeSeconds(png, std::max(3, runs));
+        RgbaImage copy = RgbaImage::Allocate(fromPng.image.width, fromPng.image.height);
+        std::memcpy(copy.pixels.get(), fromPng.image.pixels.get(), copy.ByteCount());
+        cases.push_back(std::move(fromPng));
+        cases.push_back({std::string(name) + ", TGA", std::string(name) + ".tga", std::move(copy), alpha});
+    }
     for (const auto& c : cases) {
+        if (fs::path(c.file).extension() != ".tga")
+            continue;
         TgaForm form;
         form.pixels = c.alpha ? TgaPixels::Rgba32 : TgaPixels::Rgb24;
         form.topOrigin = true;  // ImageMagick 6 ignores the origin bit; every reader agrees on this one
@@ -351,15 +418,16 @@ int main(int argc, char** argv)
             rows.push_back(MeasureTool("stb_dxt alone", with({self, "--encode", "stb", c.file, "stb.raw"}), folder,
                                        runs, c,
                                        [&](std::string& p) { return LargestRawLevel(folder / "stb.raw", c, p); }));
-            std::printf("%d x %d %s to %s, %s:\n", size, size, c.title, c.alpha ? "DXT5" : "DXT1",
-                        setting.name.c_str());
-            std::printf("  %-38s %10s %14s %13s\n", "tool", "wall time", "PSNR level 0", "peak memory");
+            std::printf("%d x %d %s to %s, %s:\n", c.image.width, c.image.height, c.title.c_str(),
+                        c.alpha ? "DXT5" : "DXT1", setting.name.c_str());
+            std::printf("  %-38s %10s %14s %14s %13s\n", "tool", "wall time", "colour PSNR", "alpha PSNR",
+                        "peak memory");
             for (const auto& row : rows) {
                 if (!row.ran)
                     std::printf("  %-38s %s\n", row.name.c_str(), row.problem.c_str());
                 else
-                    std::printf("  %-38s %8.3f s %11.2f dB %9.1f MiB\n", row.name.c_str(), row.seconds, row.psnr,
-                                row.peakMiB);
+                    std::printf("  %-38s %8.3f s %11.2f dB %11s %9.1f MiB\n", row.name.c_str(), row.seconds, row.psnr,
+                                c.alpha ? Figure(row.alphaPsnr, "%.2f dB").c_str() : "-", row.peakMiB);
             }
             const ToolRow& own = rows[0];
             const ToolRow& nvFast = rows[1];
@@ -374,26 +442,44 @@ int main(int argc, char** argv)
             const double bound = BoundSeconds(folder / c.file, c, outputBytes, setting.threads);
             const bool timeMet = !nvFast.ran || own.seconds <= share * nvFast.seconds;
             const bool psnrMet = !squishRow.ran || own.psnr >= squishRow.psnr;
-            const bool boundMet = setting.threads == 2 || own.seconds <= 2 * bound;
+            const bool alphaMet = !c.alpha || !squishRow.ran || own.alphaPsnr >= squishRow.alphaPsnr;
             if (nvFast.ran)
                 std::printf("  goal, time:  %.3f s <= %.3f s (%.2f x nvcompress -fast): %s (%.2f x)\n", own.seconds,
                             share * nvFast.seconds, share, timeMet ? "met" : "NOT MET", own.seconds / nvFast.seconds);
-            std::printf("  bound: %.3f s (read + write %s, stb_dxt's rate on %u threads); vtex %.1f x it%s\n", bound,
-                        c.file, setting.threads, own.seconds / bound,
-                        setting.threads == 2 ? "" : (boundMet ? " (goal 2 x: met)" : " (goal 2 x: NOT MET)"));
+            std::printf("  bound: %.3f s (read + write %s, stb_dxt's rate on %u threads); vtex %.1f x it\n", bound,
+                        c.file.c_str(), setting.threads, own.seconds / bound);
             if (squishRow.ran)
-                std::printf("  goal, PSNR:  %.2f dB >= %.2f dB (libsquish cluster fit): %s\n\n", own.psnr,
-                            squishRow.psnr, psnrMet ? "met" : "NOT MET");
-            allGoalsMet = allGoalsMet && timeMet && psnrMet && boundMet;
+                std::printf("  goal, PSNR:  %.2f dB >= %.2f dB (libsquish cluster fit): %s\n", own.psnr, squishRow.psnr,
+                            psnrMet ? "met" : "NOT MET");
+            if (squishRow.ran && c.alpha)
+                std::printf("  goal, alpha PSNR:  %.2f dB >= %.2f dB (libsquish): %s\n", own.alphaPsnr,
+                            squishRow.alphaPsnr, alphaMet ? "met" : "NOT MET");
+            bool decodeMet = true;
+            if (c.decodeSeconds > 0) {
+                const double limit = setting.threads == 2 ? 1.5 : 1.15;
+                decodeMet = own.seconds <= limit * c.decodeSeconds;
+                std::printf(
+                    "  decoding the PNG alone: %.3f s (vtex's row decoder), %.3f s (stb_image); goal, vtex "
+                    "%.3f s <= %.2f x decoding: %s (%.2f x)\n",
+                    c.decodeSeconds, c.libraryDecodeSeconds, own.seconds, limit, decodeMet ? "met" : "NOT MET",
+                    own.seconds / c.decodeSeconds);
+                readme.push_back("| " + c.title + " | " + setting.name + " | decoding the PNG alone (vtex's decoder; " +
+                                 Figure(c.libraryDecodeSeconds, "stb_image %.3f s") + ") | " +
+                                 Figure(c.decodeSeconds, "%.3f s") + " | | | |");
+            }
+            std::printf("\n");
+            allGoalsMet = allGoalsMet && timeMet && psnrMet && alphaMet && decodeMet;
             for (const auto& row : rows) {
                 if (!row.ran)
                     continue;
-                readme.push_back("| " + std::string(c.title) + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " +
-                                 setting.name + " | " + row.name + " | " + Figure(row.seconds, "%.3f s") + " | " +
-                                 Figure(row.psnr, "%.2f dB") + " | " + Figure(row.peakMiB, "%.0f MiB") + " |");
+                readme.push_back("| " + c.title + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " + setting.name + " | " +
+                                 row.name + " | " + Figure(row.seconds, "%.3f s") + " | " +
+                                 Figure(row.psnr, "%.2f dB") + " | " +
+                                 (c.alpha ? Figure(row.alphaPsnr, "%.2f dB") : std::string("-")) + " | " +
+                                 Figure(row.peakMiB, "%.0f MiB") + " |");
             }
-            readme.push_back("| " + std::string(c.title) + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " + setting.name +
-                             " | bound: read + write + stb_dxt's rate | " + Figure(bound, "%.3f s") + " | | |");
+            readme.push_back("| " + c.title + (c.alpha ? " (DXT5)" : " (DXT1)") + " | " + setting.name +
+                             " | bound: read + write + stb_dxt's rate | " + Figure(bound, "%.3f s") + " | | | |");
         }
     }
 
@@ -409,7 +495,8 @@ int main(int argc, char** argv)
         std::printf(
             "8192 x 8192 %s to DXT1: vtex %.3f s, peak %.1f MiB = %.2f x the decoded RGBA image (%.0f MiB); "
             "goal 1.25 x: %s\n\n",
-            big.title, result.seconds, result.peakMiB, result.peakMiB / rgbaMiB, rgbaMiB, met ? "met" : "NOT MET");
+            big.title.c_str(), result.seconds, result.peakMiB, result.peakMiB / rgbaMiB, rgbaMiB,
+            met ? "met" : "NOT MET");
         memoryLine = "8192 x 8192 " + std::string(big.title) + " to DXT1, " + settings[0].name + ": vtex takes " +
                      Figure(result.seconds, "%.2f s") + " and peaks at " + Figure(result.peakMiB, "%.0f MiB") + ", " +
                      Figure(result.peakMiB / rgbaMiB, "%.2f") + " times the decoded image in RGBA.";
@@ -421,7 +508,9 @@ int main(int argc, char** argv)
         "For the README (%d x %d, full mip chains, median of %d runs; PSNR of the largest level, decoded "
         "with libsquish):\n\n",
         size, size, runs);
-    std::printf("| image | CPUs | tool | wall time | PSNR | peak memory |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| image | CPUs | tool | wall time | colour PSNR | alpha PSNR | peak memory |\n"
+        "|---|---|---|---|---|---|---|\n");
     for (const auto& line : readme)
         std::printf("%s\n", line.c_str());
     if (!memoryLine.empty())

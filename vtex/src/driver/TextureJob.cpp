@@ -1,5 +1,6 @@
 #include "driver/TextureJob.h"
 
+#include "base/IncomingRows.h"
 #include "base/PathText.h"
 #include "driver/TextureRecord.h"
 #include "input/CompileOptions.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -20,9 +23,9 @@
 namespace vtex {
 namespace {
 
-const char* AlphaName(const LoadedImage& image, AlphaKind alpha)
+const char* AlphaName(bool hdr, AlphaKind alpha)
 {
-    if (image.IsHdr())
+    if (hdr)
         return "HDR";
     switch (alpha) {
     case AlphaKind::Opaque: return "no alpha";
@@ -50,7 +53,9 @@ std::vector<LoadedImage> LoadImages(const TextureSource& source, ThreadPool& poo
 {
     std::vector<LoadedImage> images;
     for (const auto& file : source.images) {
-        for (LoadedImage& image : LoadSourceImages(file, &pool)) {
+        // A single image may still be decoding when the compile starts on it;
+        // a texture file gives every frame and face it holds.
+        for (LoadedImage& image : LoadSourceImages(file, &pool, source.images.size() == 1)) {
             if (source.kind == TextureKind::CubeMap && image.Width() != image.Height())
                 throw CompileError(file, "the image is " + SizeText(image.Width(), image.Height()) +
                                              "; a cube map face must be square");
@@ -91,10 +96,12 @@ std::string ImageCountText(const TextureSource& source, std::size_t images)
 // taken at the start.
 class VtfFileSink : public TextureSink {
 public:
-    explicit VtfFileSink(AtomicFile& file) : file_(file) {}
+    // open: called once the header is known, before anything is written.
+    VtfFileSink(std::function<AtomicFile&()> open) : open_(std::move(open)) {}
 
     void Start(const VtfHeader& header, int faces) override
     {
+        file_ = &open_();
         header_ = header;
         images_ = std::size_t(header.frames) * std::size_t(faces);
         layout_.emplace(header, faces);
@@ -104,7 +111,7 @@ public:
         static const std::array<std::uint8_t, 64 * 1024> zeros{};
         const std::size_t end = layout_->ImageOffset(0, 0);
         for (std::size_t offset = bytes.size(); offset < end; offset += zeros.size())
-            file_.WriteAt(offset, zeros.data(), std::min(zeros.size(), end - offset));
+            file_->WriteAt(offset, zeros.data(), std::min(zeros.size(), end - offset));
     }
     void Thumbnail(std::vector<std::uint8_t> bytes) override
     {
@@ -114,7 +121,7 @@ public:
     {
         Put(layout_->ImageOffset(level, image), layout_->LevelImageSize(level), bytes);
         if (level == 0 && image + 1 == images_)
-            file_.FlushSoFar();
+            file_->FlushSoFar();
     }
 
     const VtfHeader& Header() const { return header_; }
@@ -132,11 +139,12 @@ private:
     {
         if (bytes.size() != size)
             throw std::logic_error("a texture's piece does not fit its place in the file");
-        file_.WriteAt(offset, bytes.data(), bytes.size());
+        file_->WriteAt(offset, bytes.data(), bytes.size());
         written_ += bytes.size();
     }
 
-    AtomicFile& file_;
+    std::function<AtomicFile&()> open_;
+    AtomicFile* file_ = nullptr;
     VtfHeader header_;
     std::size_t images_ = 0;
     std::optional<VtfLayout> layout_;
@@ -187,24 +195,40 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
     for (const auto& image : source.images)
         imageIdentities.push_back(IdentityOf(image));
     std::vector<LoadedImage> images = LoadImages(source, pool);
-    AlphaKind alpha = AlphaKind::Opaque;
-    for (const auto& image : images)
-        alpha = std::max(alpha, image.alpha);
     const LoadedImage& first = images.front();
-    details << "  image:    " << first.formatName << ", " << first.Width() << " x " << first.Height() << ", "
-            << AlphaName(first, alpha) << ImageCountText(source, images.size()) << std::endl;
-    if (!options.fileFound)
-        details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
-    else
-        details << "  options:  " << PathToUtf8(source.optionsFile.filename()) << ": "
-                << (DescribeSettings(options.settings).empty() ? "no flags" : DescribeSettings(options.settings))
-                << std::endl;
-
-    PrepareOutputFolder(place, command.makeFolders);
+    const std::string formatName = first.formatName, size = SizeText(first.Width(), first.Height());
+    const bool hdr = first.IsHdr();
+    const std::size_t imageCount = images.size();
+    std::vector<std::shared_ptr<IncomingRows>> incoming;
+    AlphaKind alpha = AlphaKind::Opaque;
+    for (const auto& image : images) {
+        alpha = std::max(alpha, image.alpha);
+        if (image.incoming)
+            incoming.push_back(image.incoming);
+    }
+    // What the image is, once its rows are all decoded (at once for most
+    // files; a PNG's as the compile reaches its last row).
+    const auto describe = [&] {
+        for (const auto& rows : incoming)
+            alpha = std::max(alpha, rows->Finish());
+        incoming.clear();
+        details << "  image:    " << formatName << ", " << size << ", " << AlphaName(hdr, alpha)
+                << ImageCountText(source, imageCount) << std::endl;
+        if (!options.fileFound)
+            details << "  options:  none (no " << PathToUtf8(source.optionsFile.filename()) << ")" << std::endl;
+        else
+            details << "  options:  " << PathToUtf8(source.optionsFile.filename()) << ": "
+                    << (DescribeSettings(options.settings).empty() ? "no flags" : DescribeSettings(options.settings))
+                    << std::endl;
+    };
 
     // Both files are complete on disk before either replaces an older one.
-    AtomicFile vtfFile(place.vtf);
-    VtfFileSink sink(vtfFile);
+    std::optional<AtomicFile> vtfFile;
+    VtfFileSink sink([&]() -> AtomicFile& {
+        describe();
+        PrepareOutputFolder(place, command.makeFolders);
+        return vtfFile.emplace(place.vtf);
+    });
     CompileTexture(std::move(images), source.Faces(), options.settings, pool, sink);
     const VtfHeader& header = sink.Header();
     const std::size_t vtfSize = sink.Finish();
@@ -220,7 +244,7 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
     }
     const TextureInputs inputs = InputsOf(source, imageIdentities);
     const std::string doubt = DoubtAbout(inputs, source.readStart);
-    CommitOutputs({&vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
+    CommitOutputs({&*vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
                   [&] { WriteTextureRecord(place.vtf, inputs, doubt); });
     details << "  wrote     " << Quoted(place.vtf) << " (" << vtfSize << " bytes)" << std::endl;
     if (vmtFile)

@@ -1,5 +1,6 @@
 #include "encoding/BlockCompressor.h"
 
+#include "encoding/AlphaBlockEncoder.h"
 #include "encoding/ColourBlockEncoder.h"
 
 #if VTEX_HAVE_SQUISH
@@ -95,6 +96,10 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
         else
             RefineColourBlock(pixels, mask, dxt5, out + (dxt5 ? 8 : 0));
     }
+    // stb_dxt's alpha block spans the whole range in eight values; the
+    // compiler's own search keeps it where it finds nothing better.
+    if (encoder == BlockEncoder::FitAndSearch && dxt5)
+        RefineAlphaBlock(pixels, mask, out);
 }
 
 void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
@@ -170,28 +175,36 @@ void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder 
     CompressBlockRows(image, format, encoder, nullptr, firstBlockRow, endBlockRow, out, pool);
 }
 
+void CompressBlockRowRanges(std::span<const BlockRowRange> ranges, BlockFormat format, BlockEncoder encoder,
+                            ThreadPool& pool)
+{
+    struct Job {
+        const BlockRowRange* range;
+        int blockRow;
+    };
+    std::vector<Job> jobs;
+    for (const BlockRowRange& range : ranges)
+        for (int row = range.firstBlockRow; row < range.endBlockRow; ++row)
+            jobs.push_back({&range, row});
+    pool.Run(jobs.size(), [&](std::size_t j) {
+        const Job& job = jobs[j];
+        const RgbaImage& image = *job.range->image;
+        const std::size_t rowBytes = CompressedSize(format, image.width, 4);
+        CompressBlockRow(image, job.blockRow, format, encoder, nullptr,
+                         job.range->out + std::size_t(job.blockRow) * rowBytes);
+    });
+}
+
 std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images, BlockFormat format,
                                                       BlockEncoder encoder, ThreadPool& pool)
 {
     std::vector<std::vector<std::uint8_t>> results(images.size());
-    struct Job {
-        std::size_t image;
-        int blockRow;
-    };
-    std::vector<Job> jobs;
+    std::vector<BlockRowRange> ranges;
     for (std::size_t i = 0; i < images.size(); ++i) {
         results[i].resize(CompressedSize(format, images[i]->width, images[i]->height));
-        const int blocksHigh = std::max(1, (images[i]->height + 3) / 4);
-        for (int row = 0; row < blocksHigh; ++row)
-            jobs.push_back({i, row});
+        ranges.push_back({images[i], 0, std::max(1, (images[i]->height + 3) / 4), results[i].data()});
     }
-    pool.Run(jobs.size(), [&](std::size_t j) {
-        const Job& job = jobs[j];
-        const RgbaImage& image = *images[job.image];
-        const std::size_t rowBytes = CompressedSize(format, image.width, 4);
-        CompressBlockRow(image, job.blockRow, format, encoder, nullptr,
-                         results[job.image].data() + std::size_t(job.blockRow) * rowBytes);
-    });
+    CompressBlockRowRanges(ranges, format, encoder, pool);
     return results;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vtex {
@@ -49,6 +50,18 @@ void CompressImage(const RgbaImage& image, BlockFormat format, const ColourEncod
 // which holds the whole image's CompressedSize bytes.
 void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
                        int endBlockRow, std::uint8_t* out, ThreadPool& pool);
+
+// Block rows [firstBlockRow, endBlockRow) of an image, to go into `out`,
+// which holds the whole image's CompressedSize bytes.
+struct BlockRowRange {
+    const RgbaImage* image;
+    int firstBlockRow, endBlockRow;
+    std::uint8_t* out;
+};
+
+// Compresses the block rows of several images in one pass over the threads.
+void CompressBlockRowRanges(std::span<const BlockRowRange> ranges, BlockFormat format, BlockEncoder encoder,
+                            ThreadPool& pool);
 
 // Compresses several images (a mip chain) in one pass over the threads.
 std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const RgbaImage*>& images, BlockFormat format,

@@ -1,8 +1,10 @@
 #include "input/ImageLoader.h"
 
+#include "base/IncomingRows.h"
 #include "input/FileBytes.h"
 #include "input/PfmDecoder.h"
 #include "input/PixelDataCheck.h"
+#include "input/PngLoad.h"
 #include "input/StbImage.h"
 #include "input/TgaBands.h"
 #include "input/VtfSource.h"
@@ -282,7 +284,9 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* 
     return FinishImage(DecodePixels(data, size));
 }
 
-LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
+namespace {
+
+LoadedImage LoadFile(const std::filesystem::path& file, ThreadPool* pool, bool streamed)
 {
     try {
         // A texture file is read an image at a time: here, its first.
@@ -294,9 +298,17 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
             return std::move(*loaded);
         DecodedPixels decoded;
         {
-            const FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
+            FileBytes bytes = ReadFileBytes(file, kMaxImageFileSize);
             if (LooksLikePfm(bytes.data.get(), bytes.size))
                 return DecodeHdr(bytes.data.get(), bytes.size);
+            // A PNG goes row by row, after the same checks of its header.
+            if (SniffFormat(bytes.data.get(), bytes.size) == ContainerFormat::Png && bytes.size <= INT32_MAX) {
+                int width = 0, height = 0;
+                CheckHeader(bytes.data.get(), bytes.size, width, height);
+                const auto whyRefused = [](const FileBytes& b) { DecodePixels(b.data.get(), b.size); };
+                if (auto loaded = LoadPngRows(file, bytes, streamed, whyRefused))
+                    return std::move(*loaded);
+            }
             decoded = DecodePixels(bytes.data.get(), bytes.size);
         }  // the file's bytes go before the image grows
         return FinishImage(std::move(decoded));
@@ -309,12 +321,32 @@ LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
     }
 }
 
-std::vector<LoadedImage> LoadSourceImages(const std::filesystem::path& file, ThreadPool* pool)
+}  // namespace
+
+LoadedImage LoadImageFile(const std::filesystem::path& file, ThreadPool* pool)
+{
+    return LoadFile(file, pool, false);
+}
+
+LoadedImage StartLoadingImageFile(const std::filesystem::path& file, ThreadPool* pool)
+{
+    return LoadFile(file, pool, true);
+}
+
+void FinishLoading(LoadedImage& image)
+{
+    if (!image.incoming)
+        return;
+    image.alpha = image.incoming->Finish();
+    image.incoming.reset();
+}
+
+std::vector<LoadedImage> LoadSourceImages(const std::filesystem::path& file, ThreadPool* pool, bool streamed)
 {
     if (IsVtfFile(file))
         return LoadVtfImages(file, pool);
     std::vector<LoadedImage> images;
-    images.push_back(LoadImageFile(file, pool));
+    images.push_back(LoadFile(file, pool, streamed));
     return images;
 }
 

@@ -20,7 +20,8 @@ LoadedImage DecodeImage(const std::uint8_t* data, std::size_t size, ThreadPool* 
 
 // The images one source file gives: a texture file (.vtf) every frame and
 // face of its largest level, any other image itself. Throws CompileError
-// naming the file.
-std::vector<LoadedImage> LoadSourceImages(const std::filesystem::path& file, ThreadPool* pool);
+// naming the file. `streamed`: an image may come back still decoding, as
+// StartLoadingImageFile gives it.
+std::vector<LoadedImage> LoadSourceImages(const std::filesystem::path& file, ThreadPool* pool, bool streamed = false);
 
 }  // namespace vtex

@@ -403,27 +403,53 @@ std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const M
     return BuildChain(std::move(level0), levelCount, settings, pool);
 }
 
-std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool, MipColour colour)
+namespace {
+
+// Every byte's value (the sRGB table's or byte / 255, as floats) is 0 or at
+// least 2^-12 and so a whole multiple of 2^-35; a row's sum (a side is at
+// most 65535) stays under 2^16 and needs at most 51 bits. The double sum is
+// therefore exact in any order, and the same sum in whole units of 2^-35 is
+// that double exactly, made with integer adds that do not wait on each
+// other's rounding.
+constexpr int kFractionBits = 35;
+
+std::array<std::int64_t, 256> ColourUnits(MipColour colour)
 {
-    // Every byte's value (the sRGB table's or byte / 255, as floats) is 0 or at
-    // least 2^-12 and so a whole multiple of 2^-35; a row's sum (a side is at
-    // most 65535) stays under 2^16 and needs at most 51 bits. The double sum
-    // is therefore exact in any order, and the same sum in whole units of
-    // 2^-35 is that double exactly, made with integer adds that do not wait
-    // on each other's rounding.
-    constexpr int kFractionBits = 35;
     std::array<std::int64_t, 256> units{};
     const float* toLinear = SrgbToLinearTable();
     for (int i = 0; i < 256; ++i) {
         const float value = colour == MipColour::Srgb ? toLinear[i] : i / 255.0f;
         units[std::size_t(i)] = std::int64_t(std::ldexp(double(value), kFractionBits));
     }
-    return Average(image, pool, [&units](const std::uint8_t* p, int width) {
-        const std::array<std::int64_t, 3> sum = SumRowUnits(p, width, units.data());
-        return std::array<double, 3>{std::ldexp(double(sum[0]), -kFractionBits),
-                                     std::ldexp(double(sum[1]), -kFractionBits),
-                                     std::ldexp(double(sum[2]), -kFractionBits)};
-    });
+    return units;
+}
+
+std::array<double, 3> RowColourSum(const std::uint8_t* p, int width, const std::int64_t* units)
+{
+    const std::array<std::int64_t, 3> sum = SumRowUnits(p, width, units);
+    return {std::ldexp(double(sum[0]), -kFractionBits), std::ldexp(double(sum[1]), -kFractionBits),
+            std::ldexp(double(sum[2]), -kFractionBits)};
+}
+
+}  // namespace
+
+std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool, MipColour colour)
+{
+    const std::array<std::int64_t, 256> units = ColourUnits(colour);
+    return Average(image, pool,
+                   [&units](const std::uint8_t* p, int width) { return RowColourSum(p, width, units.data()); });
+}
+
+std::array<double, 3> SumLinearColour(const RgbaImage& image, int firstRow, int endRow, MipColour colour)
+{
+    const std::array<std::int64_t, 256> units = ColourUnits(colour);
+    std::array<double, 3> total{0.0, 0.0, 0.0};
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::array<double, 3> row = RowColourSum(image.Row(y), image.width, units.data());
+        for (int c = 0; c < 3; ++c)
+            total[std::size_t(c)] += row[std::size_t(c)];
+    }
+    return total;
 }
 
 std::array<float, 3> AverageLinearColour(const FloatImage& image, ThreadPool& pool)

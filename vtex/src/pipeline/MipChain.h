@@ -64,4 +64,9 @@ std::vector<FloatImage> BuildMipChain(FloatImage level0, int levelCount, const M
 std::array<float, 3> AverageLinearColour(const RgbaImage& image, ThreadPool& pool, MipColour colour = MipColour::Srgb);
 std::array<float, 3> AverageLinearColour(const FloatImage& image, ThreadPool& pool);
 
+// The sums behind AverageLinearColour over rows [firstRow, endRow): exact,
+// so that sums of bands added in any order and divided by the pixel count
+// give AverageLinearColour's figures.
+std::array<double, 3> SumLinearColour(const RgbaImage& image, int firstRow, int endRow, MipColour colour);
+
 }  // namespace vtex

@@ -1,7 +1,9 @@
 #include "pipeline/TextureCompiler.h"
 
+#include "base/IncomingRows.h"
 #include "encoding/BlockCompressor.h"
 #include "pipeline/AlphaCoverage.h"
+#include "pipeline/BandedMipChain.h"
 #include "pipeline/HalfFloat.h"
 #include "pipeline/MipChain.h"
 #include "pipeline/SphereMap.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 
 namespace vtex {
@@ -173,38 +176,49 @@ struct EncodedImage {
     std::vector<std::uint8_t> thumbnail;
 };
 
-// Level 0 compressed in bands while level 1 is made from it, the rows of each
-// band handed back as soon as no later row of level 1 reads them: level 0,
-// level 1 and the compressed level 0 never all live in full at once, which
-// keeps the peak near the size of level 0 alone.
-std::vector<std::uint8_t> CompressWhileHalving(RgbaImage level0, RgbaImage& level1, BlockFormat format,
-                                               const MipSettings& mips, ThreadPool& pool)
+// The stored levels from firstLevel on and the thumbnail of a compressed
+// chain.
+EncodedImage FromCompressedChain(CompressedChain chain, int firstLevel, BlockFormat blockFormat, const LevelPlan& plan,
+                                 bool withThumbnail, ThreadPool& pool)
 {
-    const int bandRows = int(16 * pool.ThreadCount());  // rows of level 1: one filter job per thread
-    // The blocks' memory is taken up band by band too (reserved, then grown
-    // within the reservation).
-    std::vector<std::uint8_t> blocks;
-    blocks.reserve(CompressedSize(format, level0.width, level0.height));
-    const std::size_t rowBytes = CompressedSize(format, level0.width, 4);
-    const int blockRows = std::max(1, (level0.height + 3) / 4);
-    // The last rows of level 1 read the first ones of level 0 when the filter wraps.
-    const int keptAtTop = std::max(
-        0, SourceRowsRead(level0.height, mips.filter, level1.height - 1, level1.height).second - level0.height);
-    int compressed = 0, discarded = keptAtTop;
-    for (int row = 0; row < level1.height; row += bandRows) {
-        const int end = std::min(level1.height, row + bandRows);
-        DownsampleRows(level0, mips, pool, level1, row, end);
-        const int stillRead =
-            end == level1.height ? level0.height : SourceRowsRead(level0.height, mips.filter, end, level1.height).first;
-        const int upTo = end == level1.height ? blockRows : std::max(compressed, stillRead / 4);
-        blocks.resize(std::size_t(upTo) * rowBytes);
-        CompressBlockRows(level0, format, kDefaultEncoder, compressed, upTo, blocks.data(), pool);
-        compressed = upTo;
-        const int free = std::min(level0.height, 4 * compressed);
-        DiscardRows(level0, discarded, free);
-        discarded = std::max(discarded, free);
+    EncodedImage result;
+    result.firstLevel = firstLevel;
+    chain.blocks.resize(std::size_t(plan.stored));
+    if (withThumbnail) {
+        // An opaque texture's thumbnail is its level, compressed as it was.
+        const std::size_t thumbnail = std::size_t(plan.thumbnail);
+        result.thumbnail =
+            blockFormat == BlockFormat::Dxt1
+                ? chain.blocks[thumbnail]
+                : CompressImages({&chain.below[thumbnail - 1]}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
     }
-    return blocks;
+    result.levels.assign(std::make_move_iterator(chain.blocks.begin() + firstLevel),
+                         std::make_move_iterator(chain.blocks.end()));
+    return result;
+}
+
+// The rest of a chain whose top levels are made and compressed: the smaller
+// images, made level by level, and their blocks.
+void ExtendChain(CompressedChain& chain, int levelCount, BlockFormat blockFormat, const MipSettings& mips,
+                 ThreadPool& pool)
+{
+    const int made = int(chain.blocks.size());
+    std::vector<RgbaImage> rest = BuildMipChain(std::move(chain.below.back()), levelCount - made + 1, mips, pool);
+    chain.below.back() = std::move(rest.front());
+    std::vector<const RgbaImage*> images;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        chain.below.push_back(std::move(rest[i]));
+    for (std::size_t level = std::size_t(made); level < std::size_t(levelCount); ++level)
+        images.push_back(&chain.below[level - 1]);
+    for (auto& blocks : CompressImages(images, blockFormat, kDefaultEncoder, pool))
+        chain.blocks.push_back(std::move(blocks));
+}
+
+// Whether a texture's chain is made and compressed in bands.
+bool InBands(vtf::Format format, const LevelPlan& plan, const CompileSettings& settings)
+{
+    const bool compressed = format == vtf::Format::Dxt1 || format == vtf::Format::Dxt5;
+    return compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1;
 }
 
 // The sink and the image's place in the texture, for levels handed over early.
@@ -216,31 +230,14 @@ struct EarlyLevels {
 EncodedImage EncodeImage(RgbaImage level0, vtf::Format format, const LevelPlan& plan, const MipSettings& mips,
                          const CompileSettings& settings, bool withThumbnail, ThreadPool& pool, EarlyLevels early)
 {
-    const bool compressed = format == vtf::Format::Dxt1 || format == vtf::Format::Dxt5;
-    if (compressed && !settings.alphatest && plan.skipped == 0 && plan.stored >= 2 && plan.thumbnail >= 1) {
-        const BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
-        RgbaImage level1 = RgbaImage::Allocate(std::max(1, level0.width / 2), std::max(1, level0.height / 2));
-        // Level 0, most of the texture, goes out while the smaller levels are made.
-        early.sink.Level(0, early.image, CompressWhileHalving(std::move(level0), level1, blockFormat, mips, pool));
-        EncodedImage result;
-        result.firstLevel = 1;
-        const std::vector<RgbaImage> chain = BuildMipChain(std::move(level1), plan.Built() - 1, mips, pool);
-        std::vector<const RgbaImage*> stored;
-        for (int level = 1; level < plan.stored; ++level)
-            stored.push_back(&chain[std::size_t(level - 1)]);
-        const RgbaImage& thumbnail = chain[std::size_t(plan.thumbnail - 1)];
-        const bool thumbnailAlong = withThumbnail && blockFormat == BlockFormat::Dxt1;
-        if (thumbnailAlong)
-            stored.push_back(&thumbnail);
-        for (auto& level : CompressImages(stored, blockFormat, kDefaultEncoder, pool))
-            result.levels.push_back(std::move(level));
-        if (thumbnailAlong) {
-            result.thumbnail = std::move(result.levels.back());
-            result.levels.pop_back();
-        } else if (withThumbnail) {
-            result.thumbnail = CompressImages({&thumbnail}, BlockFormat::Dxt1, kDefaultEncoder, pool).front();
-        }
-        return result;
+    if (InBands(format, plan, settings)) {
+        // Level 0, most of the texture, goes out while the smaller levels are
+        // made, for its writing to overlap their work.
+        BlockFormat blockFormat = format == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+        CompressedChain chain = CompressChainInBands(std::move(level0), 2, blockFormat, mips, pool);
+        early.sink.Level(0, early.image, std::move(chain.blocks[0]));
+        ExtendChain(chain, plan.Built(), blockFormat, mips, pool);
+        return FromCompressedChain(std::move(chain), 1, blockFormat, plan, withThumbnail, pool);
     }
 
     std::vector<RgbaImage> chain = StoredChain(std::move(level0), plan, mips, pool);
@@ -336,6 +333,62 @@ std::vector<LoadedImage> WithSphereMaps(std::vector<LoadedImage> faces, AlphaKin
     return images;
 }
 
+// The header of a texture of `images` images of `faces` faces each, with the
+// images' average linear colour.
+VtfHeader MakeHeader(int width, int height, bool hdr, AlphaKind alpha, std::size_t images, int faces,
+                     const CompileSettings& settings, const LevelPlan& plan, const std::array<double, 3>& reflectivity)
+{
+    VtfHeader header;
+    header.width = std::uint16_t(std::max(1, width >> plan.skipped));
+    header.height = std::uint16_t(std::max(1, height >> plan.skipped));
+    header.format = ChooseFormat(hdr, alpha, settings);
+    header.flags = ChooseFlags(alpha, settings);
+    header.frames = std::uint16_t(images / std::size_t(faces));
+    if (std::size_t(faces) == kCubeFaces)
+        header.flags |= vtf::flags::kEnvMap;  // first frame 0: the engine does not read it for a cube map
+    header.bumpScale = settings.bumpScale;
+    header.mipCount = std::uint8_t(plan.stored);
+    for (int c = 0; c < 3; ++c)
+        header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)]);
+    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
+    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    return header;
+}
+
+// A single image whose rows are still being decoded, compiled as they come:
+// the chain made and compressed band by band behind the decoder, then the
+// header (alpha and average colour need every row). False, with nothing
+// done, for the textures that need the whole image first.
+bool CompileArriving(LoadedImage& image, const CompileSettings& settings, ThreadPool& pool, TextureSink& sink)
+{
+    const int width = image.Width(), height = image.Height();
+    const LevelPlan plan = PlanLevels(width, height, settings);
+    // The format before the alpha is known: opaque and DXT5 whatever the
+    // alpha are known at once; otherwise the rows' alpha decides on the way.
+    const vtf::Format early = ChooseFormat(false, AlphaKind::Opaque, settings);
+    if (settings.nocompress || !InBands(early, plan, settings))
+        return false;
+    const bool formatByAlpha = !settings.stripalphachannel && image.incoming->MayHaveAlpha() && !settings.dxt5;
+    BlockFormat blockFormat = early == vtf::Format::Dxt1 ? BlockFormat::Dxt1 : BlockFormat::Dxt5;
+    const MipSettings mips = ChooseMipSettings(settings, 1);
+    ArrivingRows arriving{*image.incoming, settings.stripalphachannel, formatByAlpha, mips.colour};
+    CompressedChain chain =
+        CompressChainInBands(std::move(image.image), plan.Built(), blockFormat, mips, pool, &arriving);
+    FinishLoading(image);
+    const AlphaKind alpha = settings.stripalphachannel ? AlphaKind::Opaque : image.alpha;
+    if ((ChooseFormat(false, alpha, settings) == vtf::Format::Dxt1) != (blockFormat == BlockFormat::Dxt1))
+        throw std::logic_error("the decoder's alpha disagrees with its rows'");
+    std::array<double, 3> reflectivity{};
+    for (std::size_t c = 0; c < 3; ++c)
+        reflectivity[c] = double(float(arriving.colourSums[c] / (double(width) * double(height))));
+    sink.Start(MakeHeader(width, height, false, alpha, 1, 1, settings, plan, reflectivity), 1);
+    EncodedImage encoded = FromCompressedChain(std::move(chain), 0, blockFormat, plan, true, pool);
+    sink.Thumbnail(std::move(encoded.thumbnail));
+    for (std::size_t level = 0; level < encoded.levels.size(); ++level)
+        sink.Level(int(level), 0, std::move(encoded.levels[level]));
+    return true;
+}
+
 }  // namespace
 
 CompiledTexture CompileTexture(LoadedImage image, const CompileSettings& settings, ThreadPool& pool)
@@ -350,6 +403,10 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
 {
     if (images.empty() || faces < 1 || images.size() % std::size_t(faces) != 0)
         throw std::logic_error("a texture needs whole frames of images");
+    if (images.size() == 1 && images.front().incoming && CompileArriving(images.front(), settings, pool, sink))
+        return;
+    for (auto& image : images)
+        FinishLoading(image);
     const bool hdr = images.front().IsHdr();
     const int width = images.front().Width();
     const int height = images.front().Height();
@@ -364,19 +421,7 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
         alpha = Widest(alpha, image.alpha);
     }
 
-    VtfHeader header;
     const LevelPlan plan = PlanLevels(width, height, settings);
-    header.width = std::uint16_t(std::max(1, width >> plan.skipped));
-    header.height = std::uint16_t(std::max(1, height >> plan.skipped));
-    header.format = ChooseFormat(hdr, alpha, settings);
-    header.flags = ChooseFlags(alpha, settings);
-    header.frames = std::uint16_t(images.size() / std::size_t(faces));
-    const bool cube = std::size_t(faces) == kCubeFaces;
-    if (cube)
-        header.flags |= vtf::flags::kEnvMap;  // first frame 0: the engine does not read it for a cube map
-    header.bumpScale = settings.bumpScale;
-    header.mipCount = std::uint8_t(plan.stored);
-
     const MipSettings mips = ChooseMipSettings(settings, faces);
     std::array<double, 3> reflectivity{};
     for (const auto& image : images) {
@@ -385,13 +430,12 @@ void CompileTexture(std::vector<LoadedImage> images, int faces, const CompileSet
         for (int c = 0; c < 3; ++c)
             reflectivity[std::size_t(c)] += average[std::size_t(c)];
     }
-    for (int c = 0; c < 3; ++c)
-        header.reflectivity[std::size_t(c)] = float(reflectivity[std::size_t(c)] / double(images.size()));
-
-    header.thumbnailWidth = std::uint8_t(std::max(1, header.width >> plan.thumbnail));
-    header.thumbnailHeight = std::uint8_t(std::max(1, header.height >> plan.thumbnail));
+    for (double& r : reflectivity)
+        r /= double(images.size());
+    const VtfHeader header = MakeHeader(width, height, hdr, alpha, images.size(), faces, settings, plan, reflectivity);
     // The thumbnail and the reflectivity are the faces'; the sphere map only
     // shows them again.
+    const bool cube = std::size_t(faces) == kCubeFaces;
     if (cube)
         images = WithSphereMaps(std::move(images), alpha, mips.colour, pool);
     sink.Start(header, cube ? int(kStoredCubeFaces) : faces);

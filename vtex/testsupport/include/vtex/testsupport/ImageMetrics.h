@@ -8,6 +8,9 @@ namespace vtex::test {
 // 4: RGBA); infinity for identical images.
 double Psnr(const RgbaImage& a, const RgbaImage& b, int channels);
 
+// The same over the alpha channel alone.
+double AlphaPsnr(const RgbaImage& a, const RgbaImage& b);
+
 // The largest difference of any channel of any pixel.
 int MaxDifference(const RgbaImage& a, const RgbaImage& b, int channels);
 
