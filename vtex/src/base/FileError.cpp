@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#include "base/WindowsApi.h"
+#include "platform/WindowsApi.h"
 #endif
 
 namespace vtex {

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#include "base/WindowsApi.h"
+#include "platform/WindowsApi.h"
 #else
 #include <sys/stat.h>
 #include <time.h>

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/PathText.h"
+
 #include <filesystem>
 #include <string>
 
 namespace vtex {
 
-// Paths and the UTF-8 text of arguments and messages. On Windows a path is
-// wide text and needs the conversion; elsewhere the bytes pass unchanged, so
-// that a file name in any encoding still names its file.
-std::filesystem::path PathFromUtf8(const std::string& text);
-std::string PathToUtf8(const std::filesystem::path& path);
-// The same with "/" between folders, as messages show paths on every system.
-std::string PathToDisplay(const std::filesystem::path& path);
+// Paths as UTF-8 text, as the system gives them (see platform/PathText.h).
+using platform::PathFromUtf8;
+using platform::PathToDisplay;
+using platform::PathToUtf8;
 
 // A name with its ASCII letters in lower case, for matching names in any
 // letter case as Windows and the engine do; other bytes stay.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CpuCount.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,8 +13,7 @@
 
 namespace vtex {
 
-// The CPUs this process may run on (its affinity mask), at least 1.
-unsigned UsableCpuCount();
+using platform::UsableCpuCount;
 
 // A fixed set of worker threads that run the items of jobs. The calling thread
 // works on its job too and Run returns when every item is done. Several

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#include "base/WindowsApi.h"
+#include "platform/WindowsApi.h"
 #else
 #include <unistd.h>
 #endif

@@ -18,7 +18,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "base/WindowsApi.h"
+#include "platform/WindowsApi.h"
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include "base/WindowsApi.h"
+#include "platform/WindowsApi.h"
 #include <chrono>
 #include <thread>
 #else

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Paths and the UTF-8 text of arguments and messages. On Windows a path is
+// wide text and needs the conversion; elsewhere the bytes pass unchanged, so
+// that a file name in any encoding still names its file.
+std::filesystem::path PathFromUtf8(const std::string& text);
+std::string PathToUtf8(const std::filesystem::path& path);
+// The same with "/" between folders, as messages show paths on every system.
+std::string PathToDisplay(const std::filesystem::path& path);
+
+}  // namespace platform
