@@ -2,6 +2,7 @@
 
 #include "ImageEncoders.h"
 #include "ToolPlatform.h"
+#include "vtf/ExportRules.h"
 #include "vtf/VtfDecode.h"
 
 #include <fstream>
@@ -72,10 +73,8 @@ vtf::File ReadTextureFile(const std::filesystem::path& path)
 std::filesystem::path ImageFileName(const std::filesystem::path& output, const vtf::Texture& texture,
                                     std::uint32_t level, std::uint32_t frame, std::uint32_t face, std::uint32_t slice)
 {
-    std::string name = PathToUtf8(output.stem()) + "_level" + std::to_string(level) + "_frame" + std::to_string(frame) +
-                       "_face" + std::to_string(face);
-    if (texture.Depth() > 1)
-        name += "_slice" + std::to_string(slice);
+    const std::string name =
+        PathToUtf8(output.stem()) + vtf::ExportNameSuffix(level, frame, face, slice, texture.Depth() > 1);
     return output.parent_path() / PathFromUtf8(name + PathToUtf8(output.extension()));
 }
 
