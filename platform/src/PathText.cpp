@@ -1,5 +1,7 @@
 #include "platform/PathText.h"
 
+#include <system_error>
+
 namespace platform {
 
 std::filesystem::path PathFromUtf8(const std::string& text)
@@ -29,6 +31,31 @@ std::string PathToDisplay(const std::filesystem::path& path)
 #else
     return path.generic_string();
 #endif
+}
+
+std::string ShownFromCurrentFolder(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+    if (error)
+        return PathToDisplay(path);
+    return PathToDisplay(absolute.lexically_proximate(current));
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool IsHidden(const std::filesystem::path& path)
+{
+    const std::string name = PathToUtf8(path.filename());
+    return !name.empty() && name.front() == '.';
 }
 
 }  // namespace platform

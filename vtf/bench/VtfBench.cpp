@@ -12,12 +12,12 @@
 //    256 x 256 to 1024 x 1024, DXT1, DXT5 and BGRA8888, versions 7.2 and
 //    7.5): the wall time, the CPU time it used and their ratio to all the
 //    CPUs it could use.
+#include "platform/CpuCount.h"
 #include "vtf/VtfDecode.h"
 #include "vtf/VtfFile.h"
 #include "vtf/testsupport/HandMadeVtf.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -153,12 +153,6 @@ void BenchOpen(const fs::path& folder, int rounds)
     std::printf("  7.5 / 7.2: %.3f (goal: 0.90 to 1.10)\n", Median(laterWhole) / Median(oldWhole));
 }
 
-unsigned UsableCpus()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 1u;
-}
-
 void BenchTreeExport(const fs::path& folder, int count)
 {
     const fs::path tree = folder / "tree", out = folder / "tree-png";
@@ -189,7 +183,7 @@ void BenchTreeExport(const fs::path& folder, int count)
     posix_spawn_file_actions_destroy(&actions);
     const double cpu = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6 + double(usage.ru_stime.tv_sec) +
                        usage.ru_stime.tv_usec / 1e6;
-    const unsigned cpus = UsableCpus();
+    const unsigned cpus = platform::UsableCpuCount();
     std::printf("vtftool export -r of %d textures (256 to 1024 square, full chains) to PNG, exit status %d:\n", count,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::printf("  %.2f s on the wall, %.2f s of CPU time on %u CPUs: CPU use %.0f %% (CPU time / (wall x CPUs))\n",

@@ -1,6 +1,7 @@
 #include "ImageEncoders.h"
 
 #include "vtf/ByteOrder.h"
+#include "vtf/ExportRules.h"
 
 #include <climits>
 #include <cstdio>
@@ -34,15 +35,6 @@ std::vector<std::uint8_t> DropAlpha(const std::uint8_t* rgba, std::size_t pixels
 
 }  // namespace
 
-bool IsOpaque(const std::uint8_t* rgba, std::size_t pixels)
-{
-    for (std::size_t i = 0; i < pixels; ++i) {
-        if (rgba[i * 4 + 3] != 255)
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)
 {
     // The encoder counts its buffers' bytes in an int.
@@ -51,7 +43,7 @@ std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, std::uint32_t widt
     const std::size_t pixels = std::size_t(width) * height;
     std::vector<std::uint8_t> out;
     int written;
-    if (IsOpaque(rgba, pixels)) {
+    if (vtf::IsOpaque(rgba, pixels)) {
         const std::vector<std::uint8_t> rgb = DropAlpha(rgba, pixels);
         written = stbi_write_png_to_func(Append, &out, int(width), int(height), 3, rgb.data(), int(width) * 3);
     } else {
@@ -65,7 +57,7 @@ std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, std::uint32_t widt
 std::vector<std::uint8_t> EncodeTga(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height)
 {
     const std::size_t pixels = std::size_t(width) * height;
-    const bool opaque = IsOpaque(rgba, pixels);
+    const bool opaque = vtf::IsOpaque(rgba, pixels);
     const std::size_t step = opaque ? 3 : 4;
     std::vector<std::uint8_t> out(18 + pixels * step);
     out[2] = 2;  // uncompressed true colour

@@ -18,7 +18,4 @@ std::vector<std::uint8_t> EncodeTga(const std::uint8_t* rgba, std::uint32_t widt
 // rows from the bottom up as the format has them. Alpha has no place in it.
 std::vector<std::uint8_t> EncodePfm(const float* rgba, std::uint32_t width, std::uint32_t height, bool grey);
 
-// Whether every pixel's alpha is 255.
-bool IsOpaque(const std::uint8_t* rgba, std::size_t pixels);
-
 }  // namespace vtftool

@@ -2,6 +2,7 @@
 
 #include "ImageEncoders.h"
 #include "ToolPlatform.h"
+#include "vtf/ExportRules.h"
 #include "vtf/VtfDecode.h"
 
 #include <fstream>
@@ -52,13 +53,28 @@ std::vector<std::uint8_t> EncodeImage(const vtf::File& file, ImageType type, std
 
 }  // namespace
 
+ExportRequest RequestOf(const Arguments& arguments)
+{
+    ExportRequest request;
+    request.type = arguments.type.value_or(ImageType::Png);
+    request.choice = arguments.choice;
+    request.all = arguments.all;
+    return request;
+}
+
+vtf::File ReadTextureFile(const std::filesystem::path& path)
+{
+    vtf::File file = vtf::ReadFile(path);
+    if (!file.Ok())
+        throw std::runtime_error(file.error);
+    return file;
+}
+
 std::filesystem::path ImageFileName(const std::filesystem::path& output, const vtf::Texture& texture,
                                     std::uint32_t level, std::uint32_t frame, std::uint32_t face, std::uint32_t slice)
 {
-    std::string name = PathToUtf8(output.stem()) + "_level" + std::to_string(level) + "_frame" + std::to_string(frame) +
-                       "_face" + std::to_string(face);
-    if (texture.Depth() > 1)
-        name += "_slice" + std::to_string(slice);
+    const std::string name =
+        PathToUtf8(output.stem()) + vtf::ExportNameSuffix(level, frame, face, slice, texture.Depth() > 1);
     return output.parent_path() / PathFromUtf8(name + PathToUtf8(output.extension()));
 }
 
@@ -107,19 +123,14 @@ std::vector<std::filesystem::path> ExportImages(const vtf::File& file, const std
 int RunExport(const Arguments& arguments, std::ostream& out, std::ostream& err)
 {
     const std::filesystem::path input = PathFromUtf8(arguments.files.front());
-    ExportRequest request;
-    request.type = arguments.type.value_or(ImageType::Png);
-    request.choice = arguments.choice;
-    request.all = arguments.all;
+    const ExportRequest request = RequestOf(arguments);
     const std::filesystem::path output =
         arguments.output ? PathFromUtf8(*arguments.output) : DefaultOutput(input, request.type);
     try {
         std::error_code error;
         if (std::filesystem::equivalent(input, output, error))
             throw std::runtime_error("the image would be written over the texture file itself");
-        const vtf::File file = vtf::ReadFile(input);
-        if (!file.Ok())
-            throw std::runtime_error(file.error);
+        const vtf::File file = ReadTextureFile(input);
         for (const auto& written : ExportImages(file, output, request))
             out << PathToUtf8(input) << " \u2192 " << PathToUtf8(written) << '\n';
         out.flush();

@@ -16,6 +16,12 @@ struct ExportRequest {
     bool all = false;
 };
 
+// What the arguments ask to export: PNG unless another type is named.
+ExportRequest RequestOf(const Arguments& arguments);
+
+// Reads a texture file whole; throws std::runtime_error saying why it cannot.
+vtf::File ReadTextureFile(const std::filesystem::path& path);
+
 // The file one image goes to: `output` itself, or for every image (--all)
 // its name with _levelL_frameF_faceC (and _sliceS in a volume texture)
 // before the extension.

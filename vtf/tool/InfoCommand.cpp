@@ -123,15 +123,16 @@ void WriteResources(const vtf::Texture& texture, Lines& line)
         // What a value means, where this reader knows it.
         if (r.HoldsValue() && r.kind == vtf::ResourceKind::Crc)
             line(key + "crc", Hex32(r.value));
-        if (r.HoldsValue() && r.kind == vtf::ResourceKind::LodClamp)
-            line(key + "lod", std::to_string(r.value & 0xFF) + " " + std::to_string((r.value >> 8) & 0xFF));
+        // A known resource is listed once, so the texture's own is this one.
+        if (const auto lod = texture.Lod(); lod && r.kind == vtf::ResourceKind::LodClamp)
+            line(key + "lod", std::to_string(lod->u) + " " + std::to_string(lod->v));
         if (r.HoldsValue() && r.kind == vtf::ResourceKind::ExtendedFlags)
             line(key + "tso", Hex32(r.value));
         if (r.dataOffset == 0)
             continue;  // nothing behind a length
         line(key + "bytes", r.dataSize);
         if (r.kind == vtf::ResourceKind::KeyValues)
-            line(key + "text", OneLine(std::string_view(reinterpret_cast<const char*>(r.data.data()), r.data.size())));
+            line(key + "text", OneLine(texture.KeyValues().value_or(std::string_view())));
         else
             line(key + "data", HexBytes(r.data));
     }
@@ -166,9 +167,8 @@ void WriteInfo(const std::string& path, const vtf::Texture& texture, std::ostrea
         WriteHeader(texture, line);
         WriteResources(texture, line);
         WriteLayout(texture, line);
-    }
-    if (texture.headerRead)
         line("file_size", texture.layout.fileSize);
+    }
     if (!texture.Ok())
         line("error", texture.error);
 }

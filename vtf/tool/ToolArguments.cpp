@@ -1,7 +1,8 @@
 #include "ToolArguments.h"
 
+#include "ToolPlatform.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace vtftool {
@@ -10,12 +11,6 @@ namespace {
 bool IsHelpOption(const std::string& word)
 {
     return word == "-help" || word == "--help";
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 std::optional<std::uint32_t> Number(const std::string& text)
@@ -68,7 +63,7 @@ std::string ReadExport(const std::vector<std::string>& words, Arguments& argumen
         } else if (word == "--type") {
             if (!hasValue)
                 return "--type needs png, tga or pfm";
-            arguments.type = TypeOfName(std::string(".").append(Lower(words[++i])));
+            arguments.type = TypeOfName(std::string(".").append(LowerAscii(words[++i])));
             if (!arguments.type)
                 return "--type needs png, tga or pfm, not \"" + words[i] + "\"";
         } else if (word == "--all") {
@@ -103,7 +98,7 @@ std::string ReadExport(const std::vector<std::string>& words, Arguments& argumen
 
 std::optional<ImageType> TypeOfName(const std::string& name)
 {
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     for (const ImageType type : {ImageType::Png, ImageType::Tga, ImageType::Pfm}) {
         const std::string extension = ExtensionOf(type);
         if (lower.size() >= extension.size() &&

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -17,29 +16,9 @@
 namespace vtftool {
 namespace {
 
-bool IsHidden(const std::filesystem::path& path)
-{
-    const std::string name = PathToUtf8(path.filename());
-    return !name.empty() && name.front() == '.';
-}
-
 bool IsTextureFile(const std::filesystem::path& path)
 {
-    std::string extension = PathToUtf8(path.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".vtf";
-}
-
-// A path as the user may find it from the current folder.
-std::string Shown(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
-    if (error)
-        return PathToDisplay(path);
-    return PathToDisplay(absolute.lexically_proximate(current));
+    return LowerAscii(PathToUtf8(path.extension())) == ".vtf";
 }
 
 struct Outcome {
@@ -51,9 +30,7 @@ Outcome ExportOne(const TreeFile& texture, const OutputFolder& folder, const Exp
 {
     Outcome outcome;
     try {
-        const vtf::File file = vtf::ReadFile(texture.path);
-        if (!file.Ok())
-            throw std::runtime_error(file.error);
+        const vtf::File file = ReadTextureFile(texture.path);
         const std::filesystem::path name = DefaultOutput(texture.relative, request.type);
         outcome.written =
             ExportImages(file, name, request, [&](const std::filesystem::path& image) { return folder.Place(image); });
@@ -61,14 +38,6 @@ Outcome ExportOne(const TreeFile& texture, const OutputFolder& folder, const Exp
         outcome.failure = e.what();
     }
     return outcome;
-}
-
-std::string Seconds(std::chrono::steady_clock::time_point started)
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
 }
 
 }  // namespace
@@ -115,10 +84,7 @@ int RunTreeExport(const Arguments& arguments, std::ostream& out, std::ostream& e
         err << "vtftool: error: " << e.what() << std::endl;
         return 1;
     }
-    ExportRequest request;
-    request.type = arguments.type.value_or(ImageType::Png);
-    request.choice = arguments.choice;
-    request.all = arguments.all;
+    const ExportRequest request = RequestOf(arguments);
 
     // The largest first, so that none is left to run alone at the end.
     std::vector<std::size_t> queue(textures.size());
@@ -147,7 +113,7 @@ int RunTreeExport(const Arguments& arguments, std::ostream& out, std::ostream& e
                 err << counter << name << ": error: " << *outcome.failure << std::endl;
                 continue;
             }
-            out << counter << name << " \u2192 " << Shown(outcome.written.front());
+            out << counter << name << " \u2192 " << ShownFromCurrentFolder(outcome.written.front());
             if (outcome.written.size() > 1)
                 out << " and " << outcome.written.size() - 1 << " more";
             out << std::endl;
@@ -165,7 +131,7 @@ int RunTreeExport(const Arguments& arguments, std::ostream& out, std::ostream& e
     for (const Outcome& outcome : outcomes)
         failed += outcome.failure.has_value();
     out << "vtftool: " << textures.size() << (textures.size() == 1 ? " texture: " : " textures: ")
-        << textures.size() - failed << " exported, " << failed << " failed, in " << Seconds(started) << std::endl;
+        << textures.size() - failed << " exported, " << failed << " failed, in " << SecondsSince(started) << std::endl;
     if (failed > 0) {
         err << "vtftool: failed:" << std::endl;
         for (std::size_t i = 0; i < textures.size(); ++i) {

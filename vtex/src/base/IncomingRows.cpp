@@ -5,8 +5,8 @@
 
 namespace vtex {
 
-IncomingRows::IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode)
-    : height_(height), mayHaveAlpha_(mayHaveAlpha)
+IncomingRows::IncomingRows(bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode)
+    : mayHaveAlpha_(mayHaveAlpha)
 {
     worker_ = std::thread([this, decode = std::move(decode)] {
         std::exception_ptr failure;

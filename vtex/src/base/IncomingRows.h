@@ -23,12 +23,11 @@ public:
     // image's alpha kind; what it throws is rethrown to the threads that wait.
     using Publish = std::function<bool(int rows, bool anyAlpha)>;
     // mayHaveAlpha: false when the file holds no alpha at all.
-    IncomingRows(int height, bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode);
+    IncomingRows(bool mayHaveAlpha, std::function<AlphaKind(const Publish&)> decode);
     ~IncomingRows();
     IncomingRows(const IncomingRows&) = delete;
     IncomingRows& operator=(const IncomingRows&) = delete;
 
-    int Height() const { return height_; }
     bool MayHaveAlpha() const { return mayHaveAlpha_; }
 
     // Waits until rows [0, rows) are done; rethrows the decoder's failure.
@@ -46,7 +45,6 @@ public:
     AlphaKind Finish();
 
 private:
-    int height_;
     bool mayHaveAlpha_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,13 +2,9 @@
 
 namespace vtex {
 
-std::string LowerAscii(std::string text)
+std::string LowerExtension(const std::filesystem::path& file)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return text;
+    return LowerAscii(PathToUtf8(file.extension()));
 }
 
 }  // namespace vtex

@@ -7,13 +7,16 @@
 
 namespace vtex {
 
-// Paths as UTF-8 text, as the system gives them (see platform/PathText.h).
+// Paths as UTF-8 text and names in any letter case, as the system gives them
+// (see platform/PathText.h).
+using platform::IsHidden;
+using platform::LowerAscii;
 using platform::PathFromUtf8;
 using platform::PathToDisplay;
 using platform::PathToUtf8;
+using platform::ShownFromCurrentFolder;
 
-// A name with its ASCII letters in lower case, for matching names in any
-// letter case as Windows and the engine do; other bytes stay.
-std::string LowerAscii(std::string text);
+// A file's extension with its ASCII letters in lower case, ".png" for "A.PNG".
+std::string LowerExtension(const std::filesystem::path& file);
 
 }  // namespace vtex

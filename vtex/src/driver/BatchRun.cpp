@@ -12,6 +12,7 @@
 #include "output/FileLock.h"
 #include "output/OutputCommit.h"
 #include "output/VmtWriter.h"
+#include "platform/ElapsedText.h"
 #include "vtex/CompileError.h"
 #include "vtex/OutputPlacement.h"
 
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -60,8 +60,8 @@ public:
             PrintWarnings(entry.source, err_);
         switch (entry.outcome) {
         case Outcome::Compiled:
-            out_ << counter << entry.display << " \u2192 " << Shown(entry.place.vtf) << (material_ ? " + .vmt" : "")
-                 << std::endl;
+            out_ << counter << entry.display << " \u2192 " << ShownFromCurrentFolder(entry.place.vtf)
+                 << (material_ ? " + .vmt" : "") << std::endl;
             break;
         case Outcome::UpToDate: out_ << counter << entry.display << ": up to date" << std::endl; break;
         case Outcome::Failed:
@@ -78,18 +78,7 @@ public:
         const FailureText& failure = *entry.failure;
         if (failure.file.empty() || failure.file == entry.input)
             return failure.message;
-        return Shown(failure.file) + ": " + failure.message;
-    }
-
-    // A path as the user may find it from the current folder.
-    static std::string Shown(const std::filesystem::path& path)
-    {
-        std::error_code error;
-        const std::filesystem::path current = std::filesystem::current_path(error);
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
-        if (error)
-            return PathToDisplay(path);
-        return PathToDisplay(absolute.lexically_proximate(current));
+        return ShownFromCurrentFolder(failure.file) + ": " + failure.message;
     }
 
 private:
@@ -146,24 +135,14 @@ std::vector<Entry> CollectEntries(const CommandLine& command, std::ostream& out)
     return entries;
 }
 
-bool MaterialSays(const std::filesystem::path& vmt, const std::string& text)
-{
-    try {
-        const FileBytes bytes = ReadFileBytes(vmt, text.size());
-        return bytes.size == text.size() && std::memcmp(bytes.data.get(), text.data(), text.size()) == 0;
-    } catch (const CompileError&) {
-        return false;
-    }
-}
-
 // Only what the texture's record vouches for is up to date; when in doubt, it
 // is compiled.
 bool IsUpToDate(const Entry& entry, const CommandLine& command)
 {
     if (!RecordVouchesFor(entry.place.vtf, CurrentInputs(entry.source)))
         return false;
-    return !command.shader ||
-           MaterialSays(entry.place.vmt, MaterialText(*command.shader, entry.place.materialName, command.parameters));
+    return !command.shader || FileHoldsExactly(entry.place.vmt, MaterialText(*command.shader, entry.place.materialName,
+                                                                             command.parameters));
 }
 
 // What a texture holds at its peak: every image's level 0 (a cube map's
@@ -217,14 +196,6 @@ void RefuseSharedOutputs(std::vector<Entry>& entries)
         entry.outcome = Outcome::Failed;
         entry.failure = FailureText{{}, "makes the same file as " + first->second->display};
     }
-}
-
-std::string Seconds(std::chrono::steady_clock::time_point started)
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
 }
 
 }  // namespace
@@ -297,8 +268,8 @@ int RunBatch(const CommandLine& command, std::ostream& out, std::ostream& err)
             failed.push_back(&entry);
     }
     out << "vtex: " << entries.size() << (entries.size() == 1 ? " texture: " : " textures: ") << compiled
-        << " compiled, " << upToDate << " up to date, " << failed.size() << " failed, in " << Seconds(started)
-        << std::endl;
+        << " compiled, " << upToDate << " up to date, " << failed.size() << " failed, in "
+        << platform::SecondsSince(started) << std::endl;
     if (!failed.empty()) {
         err << "vtex: failed:" << std::endl;
         for (const Entry* entry : failed)

@@ -5,10 +5,10 @@
 #include "driver/BatchRun.h"
 #include "driver/TextureJob.h"
 #include "driver/TextureSource.h"
+#include "platform/ElapsedText.h"
 #include "vtex/OutputPlacement.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace vtex {
 namespace {
@@ -39,10 +39,7 @@ void CompileSingle(const CommandLine& command, std::ostream& out, std::ostream& 
     ThreadPool pool;
     CompileTextureFiles(source, place, command, pool, out);
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char timeText[32];
-    std::snprintf(timeText, sizeof timeText, "%.2f", seconds);
-    out << "  done in " << timeText << " s" << std::endl;
+    out << "  done in " << platform::SecondsSince(started) << std::endl;
 }
 
 }  // namespace

@@ -191,9 +191,7 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
                          ThreadPool& pool, std::ostream& details)
 {
     const CompileOptions& options = source.options;
-    std::vector<FileIdentity> imageIdentities;  // before they are read: what the record may vouch for
-    for (const auto& image : source.images)
-        imageIdentities.push_back(IdentityOf(image));
+    const TextureInputs inputs = CurrentInputs(source);  // before they are read: what the record may vouch for
     std::vector<LoadedImage> images = LoadImages(source, pool);
     const LoadedImage& first = images.front();
     const std::string formatName = first.formatName, size = SizeText(first.Width(), first.Height());
@@ -242,7 +240,6 @@ void CompileTextureFiles(const TextureSource& source, const OutputPlace& place, 
         vmtFile.emplace(place.vmt);
         vmtFile->Write(material.data(), material.size());
     }
-    const TextureInputs inputs = InputsOf(source, imageIdentities);
     const std::string doubt = DoubtAbout(inputs, source.readStart);
     CommitOutputs({&*vtfFile, vmtFile ? &*vmtFile : nullptr}, details,
                   [&] { WriteTextureRecord(place.vtf, inputs, doubt); });

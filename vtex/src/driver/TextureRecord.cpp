@@ -6,7 +6,6 @@
 #include "vtex/CompileError.h"
 
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace vtex {
@@ -16,7 +15,6 @@ const char* const kCompilerIdentity = "vtex " VTEX_VERSION;
 namespace {
 
 constexpr const char* kRecordFirstLine = "vtex texture record\n";
-constexpr std::size_t kMaxRecordSize = 1 << 20;
 // Wider than any file system's tick for write times (FAT's is two seconds).
 constexpr std::int64_t kWriteTimeTickSeconds = 2;
 
@@ -69,22 +67,14 @@ bool IsRegularFile(const std::filesystem::path& file)
 
 }  // namespace
 
-TextureInputs InputsOf(const TextureSource& source, const std::vector<FileIdentity>& imageIdentities)
+TextureInputs CurrentInputs(const TextureSource& source)
 {
     TextureInputs inputs;
-    for (std::size_t i = 0; i < source.images.size(); ++i)
-        inputs.files.emplace_back(source.images[i], imageIdentities.at(i));
+    for (const auto& image : source.images)
+        inputs.files.emplace_back(image, IdentityOf(image));
     inputs.files.emplace_back(source.optionsFile, source.optionsIdentity);
     inputs.settings = Digest(ExactSettingsText(source.options.settings));
     return inputs;
-}
-
-TextureInputs CurrentInputs(const TextureSource& source)
-{
-    std::vector<FileIdentity> identities;
-    for (const auto& image : source.images)
-        identities.push_back(IdentityOf(image));
-    return InputsOf(source, identities);
 }
 
 std::filesystem::path TextureRecordFile(const std::filesystem::path& vtf)
@@ -139,13 +129,7 @@ bool RecordVouchesFor(const std::filesystem::path& vtf, const TextureInputs& now
     const FileIdentity texture = IdentityOf(vtf);
     if (texture.state != FileIdentity::State::Present)
         return false;
-    const std::string expected = RecordText(now, texture);
-    try {
-        const FileBytes bytes = ReadFileBytes(TextureRecordFile(vtf), kMaxRecordSize);
-        return bytes.size == expected.size() && std::memcmp(bytes.data.get(), expected.data(), expected.size()) == 0;
-    } catch (const CompileError&) {
-        return false;
-    }
+    return FileHoldsExactly(TextureRecordFile(vtf), RecordText(now, texture));
 }
 
 }  // namespace vtex

@@ -27,11 +27,8 @@ struct TextureInputs {
     std::string settings;                                               // a digest of the settings as parsed
 };
 
-// The inputs of a texture: its images with the given identities (one each),
-// its options file with the one taken before it was read.
-TextureInputs InputsOf(const TextureSource& source, const std::vector<FileIdentity>& imageIdentities);
-
-// The same with its images looked at now.
+// The inputs of a texture: its images as they are now, its options file with
+// the identity taken before it was read.
 TextureInputs CurrentInputs(const TextureSource& source);
 
 std::filesystem::path TextureRecordFile(const std::filesystem::path& vtf);

@@ -16,11 +16,6 @@ const char* const kCubeFaceSuffixes[6] = {"rt", "lf", "bk", "ft", "up", "dn"};
 
 namespace {
 
-std::string LowerExtension(const std::filesystem::path& file)
-{
-    return LowerAscii(PathToUtf8(file.extension()));
-}
-
 // The name that the outputs and the options file go by: up to the first ".".
 std::string Stem(const std::filesystem::path& file)
 {

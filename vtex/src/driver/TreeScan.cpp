@@ -25,19 +25,13 @@ std::string StemOf(const std::filesystem::path& file)
     return name.substr(0, name.find('.'));
 }
 
-bool IsHidden(const std::filesystem::path& file)
-{
-    const std::string name = NameOf(file);
-    return !name.empty() && name.front() == '.';
-}
-
 // How strongly a file claims the texture that its stem names; lower wins.
 std::tuple<int, int, std::string> Preference(const std::filesystem::path& file)
 {
     if (IsOptionsFile(file))
         return {0, 0, NameOf(file)};  // an animation or cube map made of the others
     const std::string name = NameOf(file);
-    const std::string extension = LowerAscii(PathToUtf8(file.extension()));
+    const std::string extension = LowerExtension(file);
     const int exact = StemOf(file) + PathToUtf8(file.extension()) == name ? 0 : 1;
     int rank = 0;
     while (rank < 5 && extension != kImageExtensions[rank])

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -59,6 +60,16 @@ FileBytes ReadFileBytes(const std::filesystem::path& file, std::uintmax_t maxSiz
     if (std::fread(bytes.data.get(), 1, bytes.size, in.get()) != bytes.size)
         throw CompileError(file, "cannot read the whole file");
     return bytes;
+}
+
+bool FileHoldsExactly(const std::filesystem::path& file, std::string_view text)
+{
+    try {
+        const FileBytes bytes = ReadFileBytes(file, text.size());
+        return bytes.size == text.size() && std::memcmp(bytes.data.get(), text.data(), text.size()) == 0;
+    } catch (const CompileError&) {
+        return false;
+    }
 }
 
 }  // namespace vtex

@@ -2,6 +2,8 @@
 
 #include "vtex/SourceImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +14,14 @@ namespace vtex {
 // Throws std::runtime_error, fit for the user, unless both sides are powers
 // of two the compiler takes.
 void CheckTextureSides(long long width, long long height);
+
+// A float source's value as the compiler keeps it: NaN as 0, the rest within
+// what a half float holds. Inline, as it runs once per channel.
+inline float FitHalfRange(float value)
+{
+    constexpr float kLargestHalf = 65504.0f;
+    return std::isnan(value) ? 0.0f : std::clamp(value, -kLargestHalf, kLargestHalf);
+}
 
 // Decodes an image file's bytes. Throws std::runtime_error with a message fit
 // for the user for anything that is not a usable texture. A pool, when given,

@@ -1,5 +1,6 @@
 #include "input/PfmDecoder.h"
 
+#include "input/ImageLoader.h"
 #include "vtex/SourceImage.h"
 #include "vtf/ByteOrder.h"
 
@@ -13,8 +14,6 @@
 
 namespace vtex {
 namespace {
-
-constexpr float kLargestHalf = 65504.0f;
 
 // White space as the format's text header takes it.
 bool IsSpace(char c)
@@ -58,13 +57,6 @@ T Number(std::string_view text, const char* what)
     if (error != std::errc() || end != text.data() + text.size())
         throw std::runtime_error(std::string("the PFM header's ") + what + " is not a number");
     return value;
-}
-
-float Sanitise(float value)
-{
-    if (std::isnan(value))
-        return 0.0f;
-    return std::clamp(value, -kLargestHalf, kLargestHalf);
 }
 
 }  // namespace
@@ -136,7 +128,7 @@ FloatImage DecodePfm(const std::uint8_t* data, std::size_t size)
         for (int x = 0; x < image.width; ++x, out += 4) {
             for (int c = 0; c < channels; ++c, in += 4) {
                 const float value = littleEndian ? vtf::le::ReadF32(in) : vtf::be::ReadF32(in);
-                out[c] = Sanitise(value * factor);
+                out[c] = FitHalfRange(value * factor);
             }
             if (channels == 1)
                 out[1] = out[2] = out[0];

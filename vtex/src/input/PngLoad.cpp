@@ -77,17 +77,16 @@ std::optional<LoadedImage> LoadPngRows(const std::filesystem::path& file, FileBy
     auto owned = std::make_shared<FileBytes>(std::move(bytes));
     auto shared = std::make_shared<const PngLayout>(std::move(*layout));
     std::uint8_t* pixels = result.image.pixels.get();
-    result.incoming =
-        std::make_shared<IncomingRows>(shared->height, shared->MayHaveAlpha(),
-                                       [file, owned, shared, pixels, whyRefused](const IncomingRows::Publish& publish) {
-                                           try {
-                                               return DecodeAll(*shared, owned->data.get(), pixels, publish);
-                                           } catch (const std::bad_alloc&) {
-                                               throw;
-                                           } catch (const std::exception& e) {
-                                               Refuse(file, *owned, e, whyRefused);
-                                           }
-                                       });
+    result.incoming = std::make_shared<IncomingRows>(
+        shared->MayHaveAlpha(), [file, owned, shared, pixels, whyRefused](const IncomingRows::Publish& publish) {
+            try {
+                return DecodeAll(*shared, owned->data.get(), pixels, publish);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                Refuse(file, *owned, e, whyRefused);
+            }
+        });
     return result;
 }
 

@@ -7,7 +7,6 @@
 #include "vtf/VtfDecode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -18,7 +17,6 @@
 namespace vtex {
 namespace {
 
-constexpr float kLargestHalf = 65504.0f;
 // Rows decoded as one piece of work.
 constexpr std::uint32_t kBandRows = 64;
 
@@ -73,7 +71,7 @@ LoadedImage DecodeLevelImage(const vtf::Texture& texture, std::span<const std::u
             float* out = loaded.hdr.Row(int(first));
             vtf::DecodeRowsFloat(format, w, h, storedBand(first), first, end, out, std::size_t(w) * 4);
             for (float* v = out; v != out + std::size_t(end - first) * w * 4; ++v)
-                *v = std::isnan(*v) ? 0.0f : std::clamp(*v, -kLargestHalf, kLargestHalf);
+                *v = FitHalfRange(*v);
         });
         return loaded;
     }
@@ -112,10 +110,7 @@ bool LooksLikeVtf(const std::uint8_t* data, std::size_t size)
 
 bool IsVtfFile(const std::filesystem::path& file)
 {
-    std::string extension = PathToUtf8(file.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".vtf";
+    return LowerExtension(file) == ".vtf";
 }
 
 VtfSourceShape ProbeVtfSource(const std::filesystem::path& file)

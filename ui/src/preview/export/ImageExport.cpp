@@ -1,6 +1,7 @@
 #include "preview/export/ImageExport.h"
 
 #include "preview/export/TgaWriter.h"
+#include "vtf/ExportRules.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -9,14 +10,12 @@
 
 namespace {
 
+// Row by row: a row may be followed by padding.
 bool IsOpaque(const QImage& rgba)
 {
     for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        for (int x = 0; x < rgba.width(); ++x) {
-            if (row[4 * x + 3] != 255)
-                return false;
-        }
+        if (!vtf::IsOpaque(rgba.constScanLine(y), std::size_t(rgba.width())))
+            return false;
     }
     return true;
 }
@@ -25,14 +24,9 @@ bool IsOpaque(const QImage& rgba)
 
 QString ExportFileName(const QString& texturePath, const ImageChoice& image, bool volume)
 {
-    QString name = QStringLiteral("%1_level%2_frame%3_face%4")
-                       .arg(QFileInfo(texturePath).completeBaseName())
-                       .arg(image.level)
-                       .arg(image.frame)
-                       .arg(image.face);
-    if (volume)
-        name += QStringLiteral("_slice%1").arg(image.slice);
-    return name + ".png";
+    return QFileInfo(texturePath).completeBaseName() +
+           QString::fromStdString(vtf::ExportNameSuffix(image.level, image.frame, image.face, image.slice, volume)) +
+           ".png";
 }
 
 QString SaveImage(const QImage& rgba, const QString& path)
