@@ -31,6 +31,8 @@ set -Eeuo pipefail
 trap 'echo "test-packages: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" unzip xvfb xdotool imagemagick
+# shellcheck source=SCRIPTDIR/../packaging/dll-imports.sh
+. "$root/packaging/dll-imports.sh"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -131,11 +133,19 @@ in_root() {
     DEBIAN_FRONTEND=noninteractive "$@"
 }
 
-install_package() {
-  in_root apt-get install -y -q "/tmp/$deb" >"$work/apt-install.log" 2>&1 || {
-    cat "$work/apt-install.log" >&2
-    fail "apt-get install ./$deb failed"
+# A command in the root with its output into LOG, which is shown, with
+# MESSAGE, when the command fails.
+in_root_logged() {  # in_root_logged LOG MESSAGE COMMAND...
+  local log="$1" message="$2"
+  shift 2
+  in_root "$@" >"$log" 2>&1 || {
+    cat "$log" >&2
+    fail "$message"
   }
+}
+
+install_package() {
+  in_root_logged "$work/apt-install.log" "apt-get install ./$deb failed" apt-get install -y -q "/tmp/$deb"
   grep -E 'newly installed' "$work/apt-install.log" | sed 's/^/test-packages: apt-get: /'
 }
 
@@ -160,10 +170,8 @@ check_offscreen_start() {
 }
 
 install_test_tools() {
-  in_root apt-get install -y -q --no-install-recommends xvfb xdotool >"$work/apt-tools.log" 2>&1 || {
-    cat "$work/apt-tools.log" >&2
-    fail "installing xvfb and xdotool failed"
-  }
+  in_root_logged "$work/apt-tools.log" "installing xvfb and xdotool failed" \
+    apt-get install -y -q --no-install-recommends xvfb xdotool
 }
 
 # The root's files and folders, without those of users, of apt and dpkg
@@ -174,10 +182,7 @@ file_list() {
 }
 
 remove_package() {
-  in_root dpkg -r matwright >"$work/dpkg-r.log" 2>&1 || {
-    cat "$work/dpkg-r.log" >&2
-    fail "dpkg -r matwright failed"
-  }
+  in_root_logged "$work/dpkg-r.log" "dpkg -r matwright failed" dpkg -r matwright
   local left
   left="$(dpkg-deb -c "$root/dist/$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' | while read -r file; do
     if [ -e "$fresh$file" ]; then echo "$file"; fi
@@ -186,10 +191,7 @@ remove_package() {
 }
 
 reinstall_package() {
-  in_root dpkg -i "/tmp/$deb" >"$work/dpkg-i.log" 2>&1 || {
-    cat "$work/dpkg-i.log" >&2
-    fail "dpkg -i $deb failed"
-  }
+  in_root_logged "$work/dpkg-i.log" "dpkg -i $deb failed" dpkg -i "/tmp/$deb"
 }
 
 compile_through_window() {
@@ -264,7 +266,7 @@ check_windows_imports() {
   local windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows shipped file import missing=()
   shipped="$(find "$app/bin" -maxdepth 1 -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]')"
   while IFS= read -r -d '' file; do
-    for import in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
+    for import in $(dll_imports "$file"); do
       case "$import" in api-ms-win-* | ext-ms-*) continue ;; esac
       grep -qxF "$import" <<<"$shipped" || [ -f "$windows_dlls/$import" ] || missing+=("${file#"$app/"}: $import")
     done

@@ -13,6 +13,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 jobs="$(nproc)"
+# shellcheck source=SCRIPTDIR/../packaging/dll-imports.sh
+. "$root/packaging/dll-imports.sh"
 
 cross="$root/build-mingw"
 cmake -S "$root/vtex" --preset windows >/dev/null
@@ -30,7 +32,7 @@ qt="$("$root/scripts/build-qt-windows.sh")"
   cmake --build --preset windows --parallel "$jobs")
 
 # vtex.exe must run alone: only DLLs that every Windows has.
-for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
+for dll in $(dll_imports "$exe"); do
   case "$dll" in
     kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
     *) echo "vtex.exe needs $dll, which is not part of Windows" >&2; exit 1 ;;

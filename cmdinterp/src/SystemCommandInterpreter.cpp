@@ -2,16 +2,12 @@
 
 #ifdef _WIN32
 
+#include "platform/WindowsApi.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace {
 

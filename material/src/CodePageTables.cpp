@@ -1,11 +1,7 @@
 #include "CodePageTables.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/WindowsApi.h"
 #else
 #include <bit>
 #include <iconv.h>

@@ -8,11 +8,7 @@
 #include <QStringList>
 
 #ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/WindowsApi.h"
 #else
 #include <cerrno>
 #include <cstdio>

@@ -39,6 +39,16 @@ public:
     int shown = 0;
 };
 
+// A window's control by its object name; warns when there is none.
+template <class Widget>
+Widget* Child(QWidget* window, const char* name)
+{
+    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
+    if (!child)
+        qWarning("no control named %s", name);
+    return child;
+}
+
 // A main window whose folder choosers and messages the test controls; the
 // command interpreter is the real one unless the test brings its own.
 struct TestWindow {
@@ -61,10 +71,7 @@ struct TestWindow {
     template <class Widget>
     Widget* Get(const char* name) const
     {
-        auto* widget = window->findChild<Widget*>(QString::fromLatin1(name));
-        if (!widget)
-            qWarning("no control named %s", name);
-        return widget;
+        return Child<Widget>(window.get(), name);
     }
 
     FakeFolderChooser* browseFolder;
@@ -72,16 +79,6 @@ struct TestWindow {
     RecordingMessageSink* messages;
     std::unique_ptr<Form1> window;
 };
-
-// A window's control by its object name; warns when there is none.
-template <class Widget>
-Widget* Child(QWidget* window, const char* name)
-{
-    auto* child = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!child)
-        qWarning("no control named %s", name);
-    return child;
-}
 
 // The application as the program prepares it: style, fonts and icon.
 inline void PrepareTestApplication()

@@ -3,6 +3,7 @@
 #include "cmdinterp/BatchResult.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +17,9 @@ public:
     // The code page in which this interpreter reads a batch file, by its
     // Windows number; 65001 is UTF-8.
     virtual unsigned BatchCodePage() const { return 65001; }
+    // The warning lines of the compiler's output in the last run; none where
+    // this process never sees that output.
+    virtual QStringList LastRunWarnings() const { return {}; }
 };
 
 // cmd.exe through the system call on Windows; elsewhere the emulation, which

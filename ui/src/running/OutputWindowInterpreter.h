@@ -1,6 +1,6 @@
 #pragma once
 
-#include "running/PlatformInterpreter.h"
+#include "cmdinterp/CommandInterpreter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +8,7 @@
 // Runs a compiler batch file the way the command interpreter would, showing
 // the compiler's output in a modal window over `owner` (the stand-in for the
 // console window on platforms that have none).
-class OutputWindowInterpreter : public WindowInterpreter {
+class OutputWindowInterpreter : public CommandInterpreter {
 public:
     explicit OutputWindowInterpreter(QWidget* owner) : owner_(owner) {}
     BatchResult RunBatch(const QString& batchFile) override;

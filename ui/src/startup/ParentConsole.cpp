@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "platform/WindowsApi.h"
 
 #include <cstdio>
 #endif

@@ -25,13 +25,7 @@ Form1::Form1(Parts parts)
     vmtFolder = parts.vmtFolder ? std::move(parts.vmtFolder)
                                 : std::make_unique<QtFolderChooser>(tr("Choose the output folder"));
     messages_ = parts.messages ? std::move(parts.messages) : std::make_unique<MessageBoxSink>(this);
-    if (parts.interpreter) {
-        interpreter_ = std::move(parts.interpreter);
-    } else {
-        auto own = MakeWindowCommandInterpreter(this);
-        windowInterpreter_ = own.get();
-        interpreter_ = std::move(own);
-    }
+    interpreter_ = parts.interpreter ? std::move(parts.interpreter) : MakeWindowCommandInterpreter(this);
     ConnectHandlers();
     ConnectTexturePreview();
     AcceptFileDrops();

@@ -25,7 +25,6 @@ class QLineEdit;
 class QStatusBar;
 class QSystemTrayIcon;
 class TexturePreview;
-class WindowInterpreter;
 
 // The main window: the material path, the mode boxes, three pages of material,
 // compile and blending options, and the Compile button. It is what the Compile
@@ -195,5 +194,4 @@ private:
 
     std::unique_ptr<MessageSink> messages_;
     std::unique_ptr<CommandInterpreter> interpreter_;
-    WindowInterpreter* windowInterpreter_ = nullptr;  // the same, when the window made its own
 };

@@ -5,7 +5,6 @@
 #include "compile/OptionsFileNote.h"
 #include "files/FolderListing.h"
 #include "files/FolderWatch.h"
-#include "running/PlatformInterpreter.h"
 #include "window/Controls.h"
 #include "window/about.h"
 
@@ -34,8 +33,7 @@ void Form1::button1_Click()
     // The last compile's line must not stand beside this one's messages.
     statusBar->clearMessage();
     RunWatch watch;
-    if (windowInterpreter_)
-        watch.warnings = [this] { return windowInterpreter_->LastRunWarnings(); };
+    watch.warnings = [this] { return interpreter_->LastRunWarnings(); };
     // What the run came to shows while its message is up, not after OK.
     watch.ended = [this](const CompileOutcome& outcome) {
         statusBar->showMessage(outcome.StatusLine());
