@@ -30,13 +30,7 @@ BlockRowDecoder BlockDecoderFor(Format format)
 // Bytes of one row of pixels, or of blocks; 0 for a format that is not decoded.
 std::uint64_t BlockRowBytes(std::int32_t format, std::uint32_t width)
 {
-    if (!IsDecodable(format))
-        return 0;
-    const FormatFacts& facts = *FindFormat(format);
-    const std::uint64_t w = width;
-    if (!facts.blocks)
-        return w * facts.bytes;
-    return std::max<std::uint64_t>(1, (w + kBlockSide - 1) / kBlockSide) * facts.bytes;
+    return ImageBytes(format, width, RowsPerBlock(format)).value_or(0);
 }
 
 // Checks a band's arguments as DecodeRows describes them.

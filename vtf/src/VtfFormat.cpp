@@ -1,6 +1,5 @@
 #include "vtf/VtfFormat.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace vtf {
@@ -62,12 +61,7 @@ std::optional<std::uint64_t> ImageBytes(std::int32_t format, std::uint32_t width
     const FormatFacts* facts = Decodable(format);
     if (!facts)
         return std::nullopt;
-    const std::uint64_t w = width, h = height;
-    if (!facts->blocks)
-        return w * h * facts->bytes;
-    const std::uint64_t across = std::max<std::uint64_t>(1, (w + kBlockSide - 1) / kBlockSide);
-    const std::uint64_t down = std::max<std::uint64_t>(1, (h + kBlockSide - 1) / kBlockSide);
-    return across * down * facts->bytes;
+    return BytesOf(*facts, width, height);
 }
 
 std::uint32_t RowsPerBlock(std::int32_t format)

@@ -92,8 +92,7 @@ bool Valid(AlphaSteps mode, int lo, int hi)
 AlphaPalette PaletteOf(std::uint32_t a0, std::uint32_t a1)
 {
     AlphaPalette palette;
-    for (std::uint32_t k = 0; k < 8; ++k)
-        palette.value[k] = std::uint8_t(vtf::AlphaPaletteValue(a0, a1, k));
+    vtf::AlphaPaletteValues(a0, a1, palette.value);
     return palette;
 }
 
@@ -398,12 +397,12 @@ void RefineAlphaBlock(const std::uint8_t pixels[64], int mask, std::uint8_t bloc
 int AlphaBlockError(const std::uint8_t pixels[64], int mask, const std::uint8_t block[8])
 {
     const std::uint64_t bits = vtf::AlphaIndexBits(block);
+    const AlphaPalette palette = alpha::PaletteOf(block[0], block[1]);
     int total = 0;
     for (int i = 0; i < 16; ++i) {
         if (!((mask >> i) & 1))
             continue;
-        const int value = int(vtf::AlphaPaletteValue(block[0], block[1], std::uint32_t(bits >> (3 * i)) & 7));
-        const int d = int(pixels[i * 4 + 3]) - value;
+        const int d = int(pixels[i * 4 + 3]) - int(palette.value[(bits >> (3 * i)) & 7]);
         total += d * d;
     }
     return total;

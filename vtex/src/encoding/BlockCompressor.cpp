@@ -30,6 +30,12 @@ std::size_t BlockBytes(BlockFormat format)
     return format == BlockFormat::Dxt1 ? 8 : 16;
 }
 
+// Blocks along a side of `pixels`: a level smaller than a block still takes one.
+int BlocksAlong(int pixels)
+{
+    return std::max(1, (pixels + 3) / 4);
+}
+
 #if VTEX_HAVE_SQUISH
 // Plain RGB error: what PSNR measures, and what keeps gradients even.
 float kUniformMetric[3] = {1.0f, 1.0f, 1.0f};
@@ -105,7 +111,7 @@ void CompressBlock(const std::uint8_t pixels[64], int mask, BlockFormat format, 
 void CompressBlockRow(const RgbaImage& image, int blockRow, BlockFormat format, BlockEncoder encoder,
                       const ColourEncoderSettings* settings, std::uint8_t* out)
 {
-    const int blocksWide = std::max(1, (image.width + 3) / 4);
+    const int blocksWide = BlocksAlong(image.width);
     std::uint8_t pixels[64];
     for (int bx = 0; bx < blocksWide; ++bx) {
         int mask = GatherBlock(image, bx, blockRow, pixels);
@@ -151,22 +157,21 @@ const char* EncoderName(BlockEncoder encoder)
 
 std::size_t CompressedSize(BlockFormat format, int width, int height)
 {
-    const std::size_t blocksWide = std::size_t(std::max(1, (width + 3) / 4));
-    const std::size_t blocksHigh = std::size_t(std::max(1, (height + 3) / 4));
+    const std::size_t blocksWide = std::size_t(BlocksAlong(width));
+    const std::size_t blocksHigh = std::size_t(BlocksAlong(height));
     return blocksWide * blocksHigh * BlockBytes(format);
 }
 
 void CompressImage(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, std::uint8_t* out,
                    ThreadPool& pool)
 {
-    CompressBlockRows(image, format, encoder, 0, std::max(1, (image.height + 3) / 4), out, pool);
+    CompressBlockRows(image, format, encoder, 0, BlocksAlong(image.height), out, pool);
 }
 
 void CompressImage(const RgbaImage& image, BlockFormat format, const ColourEncoderSettings& settings, std::uint8_t* out,
                    ThreadPool& pool)
 {
-    CompressBlockRows(image, format, BlockEncoder::FitAndSearch, &settings, 0, std::max(1, (image.height + 3) / 4), out,
-                      pool);
+    CompressBlockRows(image, format, BlockEncoder::FitAndSearch, &settings, 0, BlocksAlong(image.height), out, pool);
 }
 
 void CompressBlockRows(const RgbaImage& image, BlockFormat format, BlockEncoder encoder, int firstBlockRow,
@@ -202,7 +207,7 @@ std::vector<std::vector<std::uint8_t>> CompressImages(const std::vector<const Rg
     std::vector<BlockRowRange> ranges;
     for (std::size_t i = 0; i < images.size(); ++i) {
         results[i].resize(CompressedSize(format, images[i]->width, images[i]->height));
-        ranges.push_back({images[i], 0, std::max(1, (images[i]->height + 3) / 4), results[i].data()});
+        ranges.push_back({images[i], 0, BlocksAlong(images[i]->height), results[i].data()});
     }
     CompressBlockRowRanges(ranges, format, encoder, pool);
     return results;

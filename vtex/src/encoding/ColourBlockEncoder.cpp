@@ -78,6 +78,7 @@
 #include "encoding/LeastSquaresRefit.h"
 #include "encoding/PrincipalAxis.h"
 #include "encoding/SingleColourFit.h"
+#include "vtf/ByteOrder.h"
 
 #include <algorithm>
 #include <optional>
@@ -119,12 +120,9 @@ VTEX_FORCE_INLINE void WriteBlock(const PaletteKernels& kernels, const BlockPixe
     if (encoding.fourColour ? encoding.c0 < encoding.c1 : encoding.c0 > encoding.c1)
         std::swap(encoding.c0, encoding.c1);
     const std::uint32_t indices = kernels.nearest(pixels, MakePalette(encoding.c0, encoding.c1, encoding.fourColour));
-    block[0] = std::uint8_t(encoding.c0 & 0xff);
-    block[1] = std::uint8_t(encoding.c0 >> 8);
-    block[2] = std::uint8_t(encoding.c1 & 0xff);
-    block[3] = std::uint8_t(encoding.c1 >> 8);
-    for (int i = 0; i < 4; ++i)
-        block[4 + i] = std::uint8_t(indices >> (8 * i));
+    vtf::le::WriteU16(block, std::uint16_t(encoding.c0));
+    vtf::le::WriteU16(block + 2, std::uint16_t(encoding.c1));
+    vtf::le::WriteU32(block + 4, indices);
 }
 
 // ---- The stages in order ----
@@ -170,8 +168,8 @@ void RefineBlock(const std::uint8_t pixels[64], int mask, bool fourColourOnly, s
 
     // The block as given, measured in the mode it is in.
     Encoding best;
-    best.c0 = block[0] | (block[1] << 8);
-    best.c1 = block[2] | (block[3] << 8);
+    best.c0 = int(vtf::le::ReadU16(block));
+    best.c1 = int(vtf::le::ReadU16(block + 2));
     best.fourColour = fourColourOnly || best.c0 > best.c1;
     best.error = kernels.error(valid, MakePalette(best.c0, best.c1, best.fourColour));
 

@@ -47,14 +47,7 @@ private:
 
 std::size_t ImageSize(vtf::Format format, int width, int height)
 {
-    const vtf::FormatFacts& facts = vtf::Facts(format);
-    const std::size_t w = std::size_t(width), h = std::size_t(height);
-    if (!facts.blocks)
-        return w * h * facts.bytes;
-    // A level smaller than a block still takes a whole one.
-    const std::size_t side = vtf::kBlockSide;
-    return std::max<std::size_t>(1, (w + side - 1) / side) * std::max<std::size_t>(1, (h + side - 1) / side) *
-           facts.bytes;
+    return std::size_t(vtf::BytesOf(vtf::Facts(format), std::uint64_t(width), std::uint64_t(height)));
 }
 
 std::array<std::uint8_t, vtf::kHeaderSize> EncodeVtfHeader(const VtfHeader& header)

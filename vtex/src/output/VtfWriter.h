@@ -25,7 +25,7 @@ struct VtfHeader {
     std::uint8_t thumbnailHeight = 0;
 };
 
-// Bytes of one w x h image in the format.
+// Bytes of one w x h image in the format (vtf::BytesOf), any format of the table.
 std::size_t ImageSize(vtf::Format format, int width, int height);
 
 // The 80-byte version 7.2 header, little-endian, with a DXT1 thumbnail.

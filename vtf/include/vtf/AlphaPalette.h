@@ -56,6 +56,23 @@ constexpr std::uint32_t AlphaPaletteValue(std::uint32_t a0, std::uint32_t a1, st
                                                      : AlphaPaletteValue<AlphaSteps::Five>(a0, a1, index);
 }
 
+// All eight values of the palette, by index, as a decoder gives them: the
+// mode tested once, then each value with that mode's constant divisor. For
+// the decoders (as 32-bit numbers) and the encoder (as bytes) alike.
+template <class Value>
+constexpr void AlphaPaletteValues(std::uint32_t a0, std::uint32_t a1, Value values[8])
+{
+    values[0] = Value(a0);
+    values[1] = Value(a1);
+    if (AlphaStepsOf(a0, a1) == AlphaSteps::Seven) {
+        for (std::uint32_t i = 2; i < 8; ++i)
+            values[i] = Value(AlphaPaletteValue<AlphaSteps::Seven>(a0, a1, i));
+    } else {
+        for (std::uint32_t i = 2; i < 8; ++i)
+            values[i] = Value(AlphaPaletteValue<AlphaSteps::Five>(a0, a1, i));
+    }
+}
+
 // The same value before rounding: sum / steps.
 struct AlphaFraction {
     std::uint32_t sum, steps;

@@ -4,6 +4,7 @@
 // much an image takes. The facts only; what a reader decodes and how a writer
 // lays out its file are theirs to work out from them.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +129,18 @@ static_assert(FormatsInNumberOrder(), "kFormats is looked up by number");
 constexpr const FormatFacts& Facts(Format format)
 {
     return kFormats[std::size_t(format)];
+}
+
+// Bytes of one w x h image in the format: its pixels, or its blocks, a level
+// smaller than a block taking a whole one; 0 for a format never stored. The
+// one formula of an image's size, for the reader and the writer alike.
+constexpr std::uint64_t BytesOf(const FormatFacts& facts, std::uint64_t width, std::uint64_t height)
+{
+    if (!facts.blocks)
+        return width * height * facts.bytes;
+    const std::uint64_t across = std::max<std::uint64_t>(1, (width + kBlockSide - 1) / kBlockSide);
+    const std::uint64_t down = std::max<std::uint64_t>(1, (height + kBlockSide - 1) / kBlockSide);
+    return across * down * facts.bytes;
 }
 
 // The facts of a header's format number, or nullptr for a number no format has.

@@ -43,6 +43,10 @@ std::vector<std::uint8_t> DecodeRgba8(std::int32_t format, std::uint32_t width, 
 std::vector<float> DecodeRgbaFloat(std::int32_t format, std::uint32_t width, std::uint32_t height,
                                    std::span<const std::uint8_t> data);
 
+// IEEE half floats, as the RGBA16161616F format stores them. HalfToFloat is
+// exact; FloatToHalf gives the nearest half (ties to even), infinity beyond
+// the largest half, and NaN as the quiet NaN 0x7e00 with the float's sign.
 float HalfToFloat(std::uint16_t half);
+std::uint16_t FloatToHalf(float value);
 
 }  // namespace vtf

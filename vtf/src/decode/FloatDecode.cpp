@@ -1,6 +1,5 @@
 #include "decode/FloatDecode.h"
 
-#include "decode/HalfFloat.h"
 #include "decode/Inline.h"
 #include "vtf/ByteOrder.h"
 #include "vtf/VtfDecode.h"

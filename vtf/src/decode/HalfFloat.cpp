@@ -1,7 +1,5 @@
 #include "decode/HalfFloat.h"
 
-#include "vtf/VtfDecode.h"
-
 #include <bit>
 
 namespace vtf {
@@ -32,32 +30,27 @@ float HalfToFloat(std::uint16_t half)
 
 std::uint16_t FloatToHalf(float value)
 {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t sign = (bits >> 16) & 0x8000;
-    const std::uint32_t exponent = (bits >> 23) & 0xff;
-    const std::uint32_t mantissa = bits & 0x7fffff;
-    if (exponent == 0xff)
-        return std::uint16_t(sign | 0x7c00 | (mantissa ? 0x200 : 0));  // NaN or infinity
-    const int halfExponent = int(exponent) - 127 + 15;
-    if (halfExponent >= 0x1f)
-        return std::uint16_t(sign | 0x7c00);
-    if (halfExponent <= 0) {
-        if (halfExponent < -10)
-            return std::uint16_t(sign);  // below half the smallest subnormal
-        // Subnormal: the implicit bit joins the mantissa, shifted into place.
-        const std::uint32_t full = mantissa | 0x800000;
-        const int shift = 14 - halfExponent;
-        std::uint32_t half = full >> shift;
-        const std::uint32_t rest = full & ((1u << shift) - 1), halfway = 1u << (shift - 1);
-        if (rest > halfway || (rest == halfway && (half & 1)))
-            ++half;
-        return std::uint16_t(sign | half);
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t sign = bits & 0x80000000u;
+    bits ^= sign;
+    constexpr std::uint32_t kInfinity = 255u << 23;
+    constexpr std::uint32_t kFirstTooLarge = (127u + 16u) << 23;  // 65536: rounds to infinity
+    constexpr std::uint32_t kSmallestNormal = 113u << 23;         // 2^-14
+    std::uint16_t half;
+    if (bits >= kFirstTooLarge) {
+        half = bits > kInfinity ? 0x7e00 : 0x7c00;
+    } else if (bits < kSmallestNormal) {
+        // Adding 0.5 places the half's subnormal bits at the bottom of the
+        // float's mantissa, and the addition rounds them to even.
+        const float magic = std::bit_cast<float>(((127u - 15u) + (23u - 10u) + 1u) << 23);
+        const float sum = std::bit_cast<float>(bits) + magic;
+        half = std::uint16_t(std::bit_cast<std::uint32_t>(sum) - std::bit_cast<std::uint32_t>(magic));
+    } else {
+        const std::uint32_t odd = (bits >> 13) & 1u;
+        bits += ((15u - 127u) << 23) + 0xfffu + odd;  // rebias, round to nearest even
+        half = std::uint16_t(bits >> 13);
     }
-    std::uint32_t half = std::uint32_t(halfExponent) << 10 | mantissa >> 13;
-    const std::uint32_t rest = mantissa & 0x1fff;
-    if (rest > 0x1000 || (rest == 0x1000 && (half & 1)))
-        ++half;  // a carry into the exponent rounds up correctly, to infinity at the top
-    return std::uint16_t(sign | half);
+    return std::uint16_t(half | (sign >> 16));
 }
 
 }  // namespace vtf

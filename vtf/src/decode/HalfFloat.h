@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-namespace vtf {
-
-// A float rounded to the nearest half float (ties to even): too large
-// becomes infinity, NaN stays NaN.
-std::uint16_t FloatToHalf(float value);
-
-}  // namespace vtf
+// The half float conversions are the reader's public ones, HalfToFloat and
+// FloatToHalf of vtf/VtfDecode.h, which the compiler uses too.
+#include "vtf/VtfDecode.h"

@@ -17,11 +17,6 @@ bool AllZero(const std::uint8_t* p, std::size_t size)
     return std::all_of(p, p + size, [](std::uint8_t b) { return b == 0; });
 }
 
-std::string VersionText(const Header& header)
-{
-    return std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion);
-}
-
 // The fixed fields of the version: 7.0 and 7.1 end before the depth.
 std::size_t FixedHeaderSize(const Header& header)
 {
@@ -64,6 +59,11 @@ void ReadFields(const std::uint8_t* p, Header& header)
 }
 
 }  // namespace
+
+std::string VersionText(const Header& header)
+{
+    return std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion);
+}
 
 std::string ReadHeaderFields(std::span<const std::uint8_t> head, std::uint64_t fileSize, Header& header)
 {

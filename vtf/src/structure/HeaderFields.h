@@ -13,4 +13,7 @@ namespace vtf {
 // `fileSize` bytes. Returns a one-line reason to refuse the file, or empty.
 std::string ReadHeaderFields(std::span<const std::uint8_t> head, std::uint64_t fileSize, Header& header);
 
+// The header's version, "7.5".
+std::string VersionText(const Header& header);
+
 }  // namespace vtf

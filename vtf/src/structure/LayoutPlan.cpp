@@ -1,6 +1,7 @@
 #include "structure/LayoutPlan.h"
 
 #include "structure/ByteSpan.h"
+#include "structure/ResourceTable.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,13 +30,6 @@ std::string FormatProblem(const char* what, std::int32_t format)
     if (const char* why = WhyNotDecodable(format))
         return std::string(what) + " " + DescribeFormat(format) + " is not supported: " + why;
     return std::string(what) + " " + std::to_string(format) + " is unknown";
-}
-
-const Resource* Find(std::span<const Resource> resources, ResourceKind kind)
-{
-    const auto found =
-        std::find_if(resources.begin(), resources.end(), [&](const Resource& r) { return r.kind == kind; });
-    return found == resources.end() ? nullptr : &*found;
 }
 
 std::string CheckFields(const Header& header)
@@ -147,12 +141,12 @@ std::string SpanText(const ByteSpan& span)
 std::string PlanByResources(const Header& header, std::span<const Resource> resources, std::uint64_t fileSize,
                             Layout& layout)
 {
-    if (Find(resources, ResourceKind::AuxCompression))
+    if (FindEntry(resources, ResourceKind::AuxCompression))
         return "the levels are compressed (AXC resource), which this reader does not decode";
-    const Resource* images = Find(resources, ResourceKind::Images);
+    const Resource* images = FindEntry(resources, ResourceKind::Images);
     if (!images)
         return "the resource table has no high-resolution image";
-    const Resource* thumbnailEntry = Find(resources, ResourceKind::Thumbnail);
+    const Resource* thumbnailEntry = FindEntry(resources, ResourceKind::Thumbnail);
     // Without its resource the header's thumbnail fields describe nothing stored.
     std::uint64_t thumbnail = 0;
     if (thumbnailEntry) {

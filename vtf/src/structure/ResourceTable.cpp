@@ -2,6 +2,7 @@
 
 #include "vtf/ByteOrder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vtf {
@@ -10,13 +11,9 @@ namespace {
 // The one entry each known resource may have.
 std::string CheckUnique(const std::vector<Resource>& resources, const Resource& entry)
 {
-    if (entry.kind == ResourceKind::Unknown)
+    if (entry.kind == ResourceKind::Unknown || !FindEntry(resources, entry.kind))
         return {};
-    for (const Resource& earlier : resources) {
-        if (earlier.kind == entry.kind)
-            return std::string("the resource table lists the ") + entry.Name() + " resource twice";
-    }
-    return {};
+    return std::string("the resource table lists the ") + entry.Name() + " resource twice";
 }
 
 // The bytes behind the 32-bit length at the entry's offset.
@@ -74,6 +71,13 @@ std::string ReadResources(const Header& header, std::uint64_t fileSize, const Re
         resources.push_back(std::move(entry));
     }
     return {};
+}
+
+const Resource* FindEntry(std::span<const Resource> resources, ResourceKind kind)
+{
+    const auto found =
+        std::find_if(resources.begin(), resources.end(), [&](const Resource& r) { return r.kind == kind; });
+    return found == resources.end() ? nullptr : &*found;
 }
 
 }  // namespace vtf

@@ -3,6 +3,7 @@
 #include "vtf/VtfFile.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ namespace vtf {
 // `fileSize` bytes before it is read. Returns the reason to refuse, or empty.
 std::string ReadResources(const Header& header, std::uint64_t fileSize, const ReadAt& read,
                           std::vector<Resource>& resources);
+
+// The entry of that meaning, or nullptr where the table has none.
+const Resource* FindEntry(std::span<const Resource> resources, ResourceKind kind);
 
 }  // namespace vtf

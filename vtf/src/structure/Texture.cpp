@@ -1,5 +1,8 @@
 #include "vtf/VtfFile.h"
 
+#include "structure/HeaderFields.h"
+#include "structure/ResourceTable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -34,7 +37,7 @@ std::uint32_t FaceCount(const Header& header)
 
 std::string Texture::Version() const
 {
-    return std::to_string(header.majorVersion) + "." + std::to_string(header.minorVersion);
+    return VersionText(header);
 }
 
 std::uint32_t Texture::LevelWidth(std::uint32_t level) const
@@ -75,9 +78,7 @@ std::uint64_t Texture::ImageBytes(std::uint32_t level) const
 
 const Resource* Texture::FindResource(ResourceKind kind) const
 {
-    const auto found =
-        std::find_if(resources.begin(), resources.end(), [&](const Resource& r) { return r.kind == kind; });
-    return found == resources.end() ? nullptr : &*found;
+    return FindEntry(resources, kind);
 }
 
 namespace {
