@@ -1,4 +1,4 @@
-#include "decode/HalfFloat.h"
+#include "vtf/VtfDecode.h"
 
 #include <bit>
 
