@@ -45,6 +45,11 @@ private slots:
         QCOMPARE(quarter.size(), QSize(17, 1));
         QCOMPARE(quarter.pixelColor(16, 0), half.pixelColor(32, 0));  // the odd last pixel alone
         QCOMPARE(&picture.ForSize(QSizeF(40, 2)), &picture.Full());
+
+        // A picture still being read (or cancelled) has only a null image to give.
+        const Picture none;
+        QVERIFY(none.Full().isNull());
+        QVERIFY(none.ForSize(QSizeF(10, 1)).isNull());
     }
 
     // Every size of image, the vector path and the pixels left to the plain

@@ -174,13 +174,19 @@ QList<QImage> BandCopies::Take()
     return std::move(copies_);
 }
 
+const QImage& Picture::Full() const
+{
+    static const QImage none;
+    return IsNull() ? none : levels_.front();
+}
+
 const QImage& Picture::ForSize(QSizeF size) const
 {
     for (qsizetype i = levels_.size(); i-- > 1;) {
         if (levels_[i].width() >= size.width() && levels_[i].height() >= size.height())
             return levels_[i];
     }
-    return levels_.front();
+    return Full();
 }
 
 void ChannelImage(const QImage& rgba, QRect rect, Channel channel, QImage& out)

@@ -32,7 +32,8 @@ public:
 
     bool IsNull() const { return levels_.isEmpty(); }
     QSize Size() const { return IsNull() ? QSize() : levels_.front().size(); }
-    const QImage& Full() const { return levels_.front(); }
+    // A null image for a null picture.
+    const QImage& Full() const;
 
     // The smallest copy that is at least `size` large, else the full image.
     const QImage& ForSize(QSizeF size) const;
