@@ -29,6 +29,9 @@
 #include <QUrl>
 
 #include <sstream>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <vector>
 
 namespace {
@@ -548,6 +551,45 @@ private slots:
         QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(200, 100, 0));
         faces->setCurrentIndex(1);
         QTRY_COMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(40, 100, 0));
+    }
+
+    // A face chosen while the source's first face is still being read: the
+    // face chosen is shown once that read ends, not the first one. The first
+    // face is a pipe here, so its read waits until the test writes the image.
+    void faceChosenWhileTheSourceIsReadIsShown()
+    {
+#ifdef Q_OS_UNIX
+        const QString folder = temp.filePath("materialsrc/slow");
+        const QString sides[] = {"rt", "lf", "bk", "ft", "up", "dn"};
+        for (int face = 0; face < 6; ++face)
+            WriteTga(folder + "/hall" + sides[face] + ".tga", vtex::test::MakeSolid(8, 8, 40 * face, 100, 0));
+        WriteBytes(folder + "/hall.txt", "");
+        QVERIFY(CompileInProcess(folder + "/hall.txt"));
+        const QString first = folder + "/hallrt.tga";
+        QVERIFY(QFile::remove(first));
+        QCOMPARE(mkfifo(QFile::encodeName(first).constData(), 0600), 0);
+        ui->browseFolder->Pick(folder);
+        ui->window->button2_Click();
+
+        TexturePreview* preview = Open();
+        auto* source = Child<PictureView>(preview, "sourceView");
+        ui->Get<QComboBox>("baseTextureBox")->setEditText(QStringLiteral("hall.txt"));
+        auto* faces = Child<QComboBox>(preview, "faceBox");
+        QTRY_COMPARE(faces->count(), 7);
+        QVERIFY(source->Busy());
+        faces->setCurrentIndex(5);
+        const auto tga = vtex::test::EncodeTga(vtex::test::MakeSolid(8, 8, 0, 100, 0), {vtex::test::TgaPixels::Rgba32});
+        QFile pipe(first);
+        QVERIFY(pipe.open(QIODevice::WriteOnly));
+        QCOMPARE(pipe.write(reinterpret_cast<const char*>(tga.data()), qint64(tga.size())), qint64(tga.size()));
+        pipe.close();
+        QTRY_VERIFY(!source->Busy());
+        QCOMPARE(source->CurrentPicture().Full().pixelColor(2, 2), QColor(200, 100, 0));
+        QVERIFY(Child<QLabel>(preview, "sourceInfo")->text().contains("halldn.tga"));
+        QVERIFY(QFile::remove(first));  // no later reader of the folder waits on it
+#else
+        QSKIP("needs a named pipe to hold the first read");
+#endif
     }
 
     // A file rewritten after it was checked is checked again before an image

@@ -336,6 +336,12 @@ void TexturePreview::ShowFiles(const QString& source, const QString& textureFile
 void TexturePreview::ShowSource(const SourceResult& result)
 {
     source_ = result;
+    // The frame or face was changed while this image was read: the one chosen now is read instead.
+    const int wanted = SourceImageIndex();
+    if (wanted >= 0 && wanted < result.images.size() && wanted != result.shown) {
+        ReadSourceImage(wanted);
+        return;
+    }
     sourceView_->SetBusy(false);
     ShowSourcePicture();
     sourceInfo_->setText(SourceInfoText(result));
@@ -451,13 +457,18 @@ void TexturePreview::RequestDecode()
     if (source_.images.size() > 1 && !sourcePath_.isEmpty()) {
         const int wanted = SourceImageIndex();
         if (wanted >= 0 && wanted != source_.shown) {
-            source_.shown = wanted;
-            sourceView_->SetBusy(true);
-            loader_->LoadSource(sourcePath_, wanted, Exposure());
+            ReadSourceImage(wanted);
         } else if (wanted < 0 || (sourceView_->Message() == kSphereMapNote && !sourceView_->Busy())) {
             ShowSourcePicture();
         }
     }
+}
+
+void TexturePreview::ReadSourceImage(int index)
+{
+    source_.shown = index;
+    sourceView_->SetBusy(true);
+    loader_->LoadSource(sourcePath_, index, Exposure());
 }
 
 void TexturePreview::ExposureChanged()

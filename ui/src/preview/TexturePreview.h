@@ -76,6 +76,8 @@ private:
     // The source image that matches the frame or face shown; -1 for the
     // sphere map, which the compiler makes from the six faces.
     int SourceImageIndex() const;
+    // Reads image `index` of the source's images for the source view.
+    void ReadSourceImage(int index);
     void ShowSourcePicture();
     bool CompiledUsable() const;
     ImageChoice ChosenImage() const;
